@@ -1,0 +1,41 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "app/user_hooks.h"
+
+#include <cstdio>
+
+namespace {
+
+TUserHooks &defaultHooks()
+{
+    static TUserHooks hooks;
+    return hooks;
+}
+
+TUserHooks *installedHooks = nullptr;
+
+} // namespace
+
+int TUserHooks::ShowMessageBox(const QString &text, int flags, const QString &)
+{
+    // Without a user to answer, a question is declined and a notice is printed.
+    std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
+    switch (flags & MessageBoxFlags::ButtonMask) {
+    case MessageBoxFlags::YesNo:
+        return MessageBoxResult::No;
+    case MessageBoxFlags::OkCancel:
+    case MessageBoxFlags::YesNoCancel:
+        return MessageBoxResult::Cancel;
+    default:
+        return MessageBoxResult::Ok;
+    }
+}
+
+QString TUserHooks::BrowseForFolder(const QString &, const QString &) { return QString(); }
+
+void TUserHooks::OpenUrl(const QString &) {}
+
+void TUserHooks::OpenDocument(const QString &) {}
+
+TUserHooks &UserHooks() { return installedHooks ? *installedHooks : defaultHooks(); }
+
+void InstallUserHooks(TUserHooks *hooks) { installedHooks = hooks; }

@@ -1,0 +1,49 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Everything the core needs to ask of the user or of the desktop goes through
+// one hook object. The program installs one that shows real windows; tests
+// install a scripted one that answers and records what was asked.
+#pragma once
+
+#include <QString>
+
+// Message box flags and answers, numbered as the classic message box API does so
+// that stored or translated texts that mention them keep their meaning.
+namespace MessageBoxFlags {
+constexpr int Ok = 0x0;
+constexpr int OkCancel = 0x1;
+constexpr int YesNoCancel = 0x3;
+constexpr int YesNo = 0x4;
+constexpr int IconError = 0x10;
+constexpr int IconQuestion = 0x20;
+constexpr int IconWarning = 0x30;
+constexpr int IconInformation = 0x40;
+constexpr int DefaultButton2 = 0x100;
+
+constexpr int ButtonMask = 0xF;
+constexpr int IconMask = 0xF0;
+} // namespace MessageBoxFlags
+
+namespace MessageBoxResult {
+constexpr int Ok = 1;
+constexpr int Cancel = 2;
+constexpr int Yes = 6;
+constexpr int No = 7;
+} // namespace MessageBoxResult
+
+class TUserHooks
+{
+public:
+    virtual ~TUserHooks() = default;
+
+    // A modal message box; returns one of MessageBoxResult.
+    virtual int ShowMessageBox(const QString &text, int flags, const QString &caption);
+    // A folder browser starting at startFolder; empty when cancelled.
+    virtual QString BrowseForFolder(const QString &title, const QString &startFolder);
+    virtual void OpenUrl(const QString &address);
+    virtual void OpenDocument(const QString &pathOrAddress);
+};
+
+// The installed hooks; a quiet default that answers "no" to every question
+// until the program or a test installs its own. The caller keeps ownership.
+TUserHooks &UserHooks();
+void InstallUserHooks(TUserHooks *hooks);

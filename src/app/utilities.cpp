@@ -1,0 +1,110 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "app/utilities.h"
+
+#include "app/user_hooks.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QLocale>
+
+namespace {
+
+bool makeFolder(const QString &path) { return QDir().mkpath(path) && QDir(path).exists(); }
+
+} // namespace
+
+QString IncludeTrailingPathDelimiter(const QString &path)
+{
+    if (path.endsWith(QLatin1Char('/')))
+        return path;
+    return path + QLatin1Char('/');
+}
+
+QString GetDataFolder(const QString &folderName, const QString &dialogTitle)
+{
+    const QString inDocuments = GetDocumentsFolder() + folderName;
+    if (makeFolder(inDocuments))
+        return IncludeTrailingPathDelimiter(inDocuments);
+
+    const QString besideProgram =
+        IncludeTrailingPathDelimiter(QCoreApplication::applicationDirPath()) + folderName;
+    if (makeFolder(besideProgram))
+        return IncludeTrailingPathDelimiter(besideProgram);
+
+    const QString chosen = UserHooks().BrowseForFolder(dialogTitle, besideProgram);
+    return IncludeTrailingPathDelimiter(chosen.isEmpty() ? besideProgram : chosen);
+}
+
+QString GetDocumentsFolder()
+{
+    return IncludeTrailingPathDelimiter(GetSpecialFolder(QStandardPaths::DocumentsLocation));
+}
+
+QString GetSpecialFolder(QStandardPaths::StandardLocation location)
+{
+    return QStandardPaths::writableLocation(location);
+}
+
+QString GetTempFolder() { return IncludeTrailingPathDelimiter(QDir::tempPath()); }
+
+int ShowMessageBox(const QString &text, int flags, const QString &caption)
+{
+    return UserHooks().ShowMessageBox(text, flags, caption);
+}
+
+TDateTime AddMonthsKeepDay(int months, TDateTime date)
+{
+    const QDate day = ToQDate(DateOf(date));
+    const int monthIndex = day.year() * 12 + day.month() - 1 + months;
+    // Floor division keeps the arithmetic right for months before year 0 too.
+    const int year = monthIndex >= 0 ? monthIndex / 12 : -((-monthIndex + 11) / 12);
+    const int month = monthIndex - year * 12 + 1;
+    if (QDate::isValid(year, month, day.day()))
+        return EncodeDate(year, month, day.day());
+    return EncodeDate(year, month, DaysInMonth(year, month)) + kLastMillisecondOfDay;
+}
+
+int YearMonthNumber(TDateTime date)
+{
+    const QDate day = ToQDate(date);
+    return day.year() * 100 + day.month();
+}
+
+double ParseAmountText(const QString &text)
+{
+    const bool negative = text.contains(QLatin1Char('(')) && text.contains(QLatin1Char(')'));
+    QString cleaned = text;
+    for (const QChar c : {QChar(u'('), QChar(u')'), QChar(u'$'), QChar(u'\u20AC'), QChar(u',')})
+        cleaned.remove(c);
+
+    QLocale locale;
+    locale.setNumberOptions(QLocale::RejectGroupSeparator);
+    const QString decimal = locale.decimalPoint();
+    if (decimal != QLatin1String(".")) {
+        const qsizetype dot = cleaned.indexOf(QLatin1Char('.'));
+        if (dot >= 0)
+            cleaned.replace(dot, 1, decimal);
+    }
+    bool ok = false;
+    double value = locale.toDouble(cleaned.trimmed(), &ok);
+    if (!ok)
+        return 0;
+    if (negative && value > 0)
+        value = -value;
+    return value;
+}
+
+QString GetLocaleShortDateFormat()
+{
+    const QString format = QLocale().dateFormat(QLocale::ShortFormat);
+    return format.isEmpty() ? QStringLiteral("M/d/yyyy") : format;
+}
+
+QString IfThenText(bool flag, const QString &whenTrue, const QString &whenFalse)
+{
+    return flag ? whenTrue : whenFalse;
+}
+
+void OpenDocument(const QString &pathOrAddress) { UserHooks().OpenDocument(pathOrAddress); }
+
+void OpenUrl(const QString &address) { UserHooks().OpenUrl(address); }
