@@ -1,0 +1,418 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "import/parsed_statement.h"
+
+#include "import/number_text.h"
+
+#include <algorithm>
+#include <mutex>
+
+namespace {
+
+struct TAccountRegistry {
+    std::mutex lock;
+    std::vector<TParsedAccount *> accounts;
+};
+
+TAccountRegistry &Registry()
+{
+    static TAccountRegistry registry;
+    return registry;
+}
+
+QString JoinPresent(std::initializer_list<const QString *> parts)
+{
+    QString result;
+    for (const QString *part : parts) {
+        if (part->isEmpty())
+            continue;
+        if (!result.isEmpty())
+            result += QLatin1String(": ");
+        result += *part;
+    }
+    return result;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// TParsedTransaction
+
+TParsedTransaction::TParsedTransaction(std::shared_ptr<TParsedAccount> anAccount)
+    : FAccount(std::move(anAccount))
+{
+    if (FAccount)
+        FAccount->AddTransaction(this);
+}
+
+TParsedTransaction::~TParsedTransaction()
+{
+    if (FAccount)
+        FAccount->RemoveTransaction(this);
+}
+
+void TParsedTransaction::SetRow(int value)
+{
+    FRow = value;
+    Touch();
+}
+
+void TParsedTransaction::SetId(int value)
+{
+    FId = value;
+    Touch();
+}
+
+void TParsedTransaction::SetDate(TDateTime value)
+{
+    FDate = value;
+    Touch();
+    if (FAccount)
+        FAccount->WidenDateRange(value);
+}
+
+void TParsedTransaction::SetTransactionType(int value)
+{
+    FTransactionType = value;
+    Touch();
+}
+
+void TParsedTransaction::SetAmountIn(double value)
+{
+    FAmountIn = value;
+    Touch();
+}
+
+void TParsedTransaction::SetAmountOut(double value)
+{
+    FAmountOut = value;
+    Touch();
+}
+
+void TParsedTransaction::SetCategory(int value)
+{
+    FCategory = value;
+    Touch();
+}
+
+void TParsedTransaction::SetRawCategory(const QString &value)
+{
+    FRawCategory = value;
+    Touch();
+}
+
+void TParsedTransaction::SetMemo(const QString &value)
+{
+    FMemo = value;
+    Touch();
+}
+
+void TParsedTransaction::SetPayee(const QString &value)
+{
+    FPayee = value;
+    Touch();
+}
+
+void TParsedTransaction::SetReference(const QString &value)
+{
+    FReference = value;
+    Touch();
+}
+
+void TParsedTransaction::SetCheckNum(const QString &value)
+{
+    FCheckNum = value;
+    Touch();
+}
+
+void TParsedTransaction::SetTransType(const QString &value)
+{
+    FTransType = value;
+    Touch();
+}
+
+void TParsedTransaction::SetAlreadyAdded(int value)
+{
+    FAlreadyAdded = value;
+    Touch();
+}
+
+void TParsedTransaction::SetBalance(double value)
+{
+    FBalance = value;
+    Touch();
+}
+
+void TParsedTransaction::SetAddress(const QString &value)
+{
+    FAddress = value;
+    Touch();
+}
+
+void TParsedTransaction::SetCleared(const QString &value)
+{
+    FCleared = value;
+    Touch();
+}
+
+void TParsedTransaction::SetReimbursed(const QString &value)
+{
+    FReimbursed = value;
+    Touch();
+}
+
+void TParsedTransaction::SetInvestmentAction(const QString &value)
+{
+    FInvestmentAction = value;
+    Touch();
+}
+
+void TParsedTransaction::SetSecurityName(const QString &value)
+{
+    FSecurityName = value;
+    Touch();
+}
+
+void TParsedTransaction::SetSecurityID(const QString &value)
+{
+    FSecurityID = value;
+    Touch();
+}
+
+void TParsedTransaction::SetPrice(double value)
+{
+    FPrice = value;
+    Touch();
+}
+
+void TParsedTransaction::SetQuantity(double value)
+{
+    FQuantity = value;
+    Touch();
+}
+
+void TParsedTransaction::SetCommission(double value)
+{
+    FCommission = value;
+    Touch();
+}
+
+void TParsedTransaction::SetAmountTransferred(double value)
+{
+    FAmountTransferred = value;
+    Touch();
+}
+
+void TParsedTransaction::SetSplitPart(bool value)
+{
+    FSplitPart = value;
+    Touch();
+}
+
+void TParsedTransaction::SetSplitParent(bool value)
+{
+    FSplitParent = value;
+    Touch();
+}
+
+void TParsedTransaction::SetSplitAmount(double value)
+{
+    FSplitAmount = value;
+    Touch();
+}
+
+void TParsedTransaction::SetFees(double value)
+{
+    FFees = value;
+    Touch();
+}
+
+void TParsedTransaction::SetMarkup(double value)
+{
+    FMarkup = value;
+    Touch();
+}
+
+QString TParsedTransaction::Notes() const
+{
+    QString notes = JoinPresent({ &FRawCategory, &FPayee, &FMemo });
+    if (!FCheckNum.isEmpty()) {
+        if (!notes.isEmpty())
+            notes += QLatin1String(": ");
+        notes += QStringLiteral("%1 %2").arg(QStringLiteral("Ch:"), FCheckNum);
+    }
+    return notes;
+}
+
+QString TParsedTransaction::NotesWithoutCategory() const
+{
+    return JoinPresent({ &FPayee, &FMemo });
+}
+
+QString TParsedTransaction::AccountName() const
+{
+    if (!FAccount)
+        return QString();
+    return FAccount->AccountName.isEmpty() ? FAccount->AccountRawType : FAccount->AccountName;
+}
+
+std::uint8_t TParsedTransaction::AccountType() const
+{
+    return FAccount ? FAccount->AccountType : patNone;
+}
+
+QString TParsedTransaction::AccountID() const { return FAccount ? FAccount->AccountID : QString(); }
+
+QString TParsedTransaction::BankID() const { return FAccount ? FAccount->BankID : QString(); }
+
+QString TParsedTransaction::AccountRawType() const
+{
+    return FAccount ? FAccount->AccountRawType : QString();
+}
+
+QString TParsedTransaction::Currency() const { return FAccount ? FAccount->Currency : QString(); }
+
+QString TParsedTransaction::FileName() const { return FAccount ? FAccount->FileName : QString(); }
+
+QString TParsedTransaction::IntuBID() const { return FAccount ? FAccount->IntuBID : QString(); }
+
+QString TParsedTransaction::FinancialOrganization() const
+{
+    return FAccount ? FAccount->FinancialOrganization : QString();
+}
+
+QString TParsedTransaction::FinancialOrganizationID() const
+{
+    return FAccount ? FAccount->FinancialOrganizationID : QString();
+}
+
+double TParsedTransaction::AccountBalance() const { return FAccount ? FAccount->Balance : 0; }
+
+// ---------------------------------------------------------------------------
+// TParsedAccount
+
+TParsedAccount::TParsedAccount(const QString &aFileName)
+    : FileName(aFileName)
+{
+    TAccountRegistry &registry = Registry();
+    const std::lock_guard guard(registry.lock);
+    registry.accounts.push_back(this);
+}
+
+TParsedAccount::~TParsedAccount()
+{
+    // Transactions hold their account, so none is left in the list here.
+    TAccountRegistry &registry = Registry();
+    const std::lock_guard guard(registry.lock);
+    auto &accounts = registry.accounts;
+    const auto found = std::find(accounts.rbegin(), accounts.rend(), this);
+    if (found != accounts.rend())
+        accounts.erase(std::next(found).base());
+}
+
+TDateTime TParsedAccount::MinDate() const
+{
+    if (FDateRangeStale)
+        RecomputeDateRange();
+    return FMinDate;
+}
+
+TDateTime TParsedAccount::MaxDate() const
+{
+    if (FDateRangeStale)
+        RecomputeDateRange();
+    return FMaxDate;
+}
+
+std::vector<TParsedTransaction *> TParsedAccount::Transactions() const
+{
+    std::vector<TParsedTransaction *> list;
+    list.reserve(static_cast<size_t>(FCount));
+    for (TParsedTransaction *t = FFirst; t; t = t->FNextInAccount)
+        list.push_back(t);
+    return list;
+}
+
+void TParsedAccount::ApplyBalance()
+{
+    bool ok = false;
+    const double balance = ReadLocaleNumber(RawBalance, &ok);
+    if (ok)
+        Balance = balance;
+    double running = Balance;
+    for (TParsedTransaction *t = FLast; t; t = t->FPrevInAccount) {
+        t->SetBalance(running);
+        running -= t->AmountIn() - t->AmountOut();
+    }
+}
+
+void TParsedAccount::AddTransaction(TParsedTransaction *transaction)
+{
+    transaction->FPrevInAccount = FLast;
+    transaction->FNextInAccount = nullptr;
+    if (FLast)
+        FLast->FNextInAccount = transaction;
+    else
+        FFirst = transaction;
+    FLast = transaction;
+    ++FCount;
+    WidenDateRange(transaction->Date());
+}
+
+void TParsedAccount::RemoveTransaction(TParsedTransaction *transaction)
+{
+    TParsedTransaction *prev = transaction->FPrevInAccount;
+    TParsedTransaction *next = transaction->FNextInAccount;
+    if (prev)
+        prev->FNextInAccount = next;
+    else if (FFirst == transaction)
+        FFirst = next;
+    else
+        return; // not in this list
+    if (next)
+        next->FPrevInAccount = prev;
+    else
+        FLast = prev;
+    transaction->FPrevInAccount = transaction->FNextInAccount = nullptr;
+    --FCount;
+    FDateRangeStale = true;
+}
+
+void TParsedAccount::WidenDateRange(TDateTime date)
+{
+    if (date == 0 || FDateRangeStale)
+        return; // a stale range is recomputed from every date when read
+    if (FMinDate == 0 || date < FMinDate)
+        FMinDate = date;
+    if (FMaxDate == 0 || date > FMaxDate)
+        FMaxDate = date;
+}
+
+void TParsedAccount::RecomputeDateRange() const
+{
+    FMinDate = 0;
+    FMaxDate = 0;
+    for (const TParsedTransaction *t = FFirst; t; t = t->FNextInAccount) {
+        const TDateTime date = t->Date();
+        if (date == 0)
+            continue;
+        if (FMinDate == 0 || date < FMinDate)
+            FMinDate = date;
+        if (FMaxDate == 0 || date > FMaxDate)
+            FMaxDate = date;
+    }
+    FDateRangeStale = false;
+}
+
+std::vector<TParsedAccount *> RegisteredParsedAccounts()
+{
+    TAccountRegistry &registry = Registry();
+    const std::lock_guard guard(registry.lock);
+    return registry.accounts;
+}
+
+int RegisteredParsedAccountCount()
+{
+    TAccountRegistry &registry = Registry();
+    const std::lock_guard guard(registry.lock);
+    return static_cast<int>(registry.accounts.size());
+}

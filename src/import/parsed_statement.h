@@ -1,0 +1,229 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// What the statement readers make of a file: accounts and the transactions
+// read into them. Raw texts from the file sit beside the decoded values.
+//
+// Lifetimes: a transaction belongs to whoever holds it (the reader, then the
+// receiver of the import callback, in the end a budget TTransaction). An
+// account is shared by its transactions and by the reader that fills it, so it
+// lives exactly as long as it has transactions or is being read into, and a
+// reader dropping a transaction never leaves it with a dangling account.
+#pragma once
+
+#include "app/date_time.h"
+
+#include <QString>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+class TParsedAccount;
+
+// Account kind codes.
+constexpr std::uint8_t patNone = 0;
+constexpr std::uint8_t patBank = 1;
+constexpr std::uint8_t patCreditCard = 2;
+constexpr std::uint8_t patCash = 3;
+constexpr std::uint8_t patInvestment = 4;
+constexpr std::uint8_t patOtherAsset = 5;
+constexpr std::uint8_t patOtherLiability = 6;
+
+class TParsedTransaction {
+public:
+    // The transaction joins anAccount's list when one is given.
+    explicit TParsedTransaction(std::shared_ptr<TParsedAccount> anAccount = nullptr);
+    ~TParsedTransaction();
+    TParsedTransaction(const TParsedTransaction &) = delete;
+    TParsedTransaction &operator=(const TParsedTransaction &) = delete;
+
+    int Row() const { return FRow; }
+    int Id() const { return FId; }
+    TDateTime Date() const { return FDate; }
+    int TransactionType() const { return FTransactionType; }
+    double AmountIn() const { return FAmountIn; }
+    double AmountOut() const { return FAmountOut; }
+    int Category() const { return FCategory; }
+    const QString &RawCategory() const { return FRawCategory; }
+    const QString &Memo() const { return FMemo; }
+    const QString &Payee() const { return FPayee; }
+    const QString &Reference() const { return FReference; }
+    const QString &CheckNum() const { return FCheckNum; }
+    const QString &TransType() const { return FTransType; }
+    int AlreadyAdded() const { return FAlreadyAdded; }
+    double Balance() const { return FBalance; }
+    const QString &Address() const { return FAddress; }
+    const QString &Cleared() const { return FCleared; }
+    const QString &Reimbursed() const { return FReimbursed; }
+    const QString &InvestmentAction() const { return FInvestmentAction; }
+    const QString &SecurityName() const { return FSecurityName; }
+    const QString &SecurityID() const { return FSecurityID; }
+    double Price() const { return FPrice; }
+    double Quantity() const { return FQuantity; }
+    double Commission() const { return FCommission; }
+    double AmountTransferred() const { return FAmountTransferred; }
+    bool SplitPart() const { return FSplitPart; }
+    bool SplitParent() const { return FSplitParent; }
+    double SplitAmount() const { return FSplitAmount; }
+    double Fees() const { return FFees; }
+    double Markup() const { return FMarkup; }
+    bool isTouched() const { return FTouched; }
+
+    // Every setter marks the transaction touched; nothing clears the mark.
+    void SetRow(int value);
+    void SetId(int value);
+    // Also widens the account's date range; day 0 never counts for it.
+    void SetDate(TDateTime value);
+    void SetTransactionType(int value);
+    void SetAmountIn(double value);
+    void SetAmountOut(double value);
+    void SetCategory(int value);
+    void SetRawCategory(const QString &value);
+    void SetMemo(const QString &value);
+    void SetPayee(const QString &value);
+    void SetReference(const QString &value);
+    void SetCheckNum(const QString &value);
+    void SetTransType(const QString &value);
+    void SetAlreadyAdded(int value);
+    void SetBalance(double value);
+    void SetAddress(const QString &value);
+    void SetCleared(const QString &value);
+    void SetReimbursed(const QString &value);
+    void SetInvestmentAction(const QString &value);
+    void SetSecurityName(const QString &value);
+    void SetSecurityID(const QString &value);
+    void SetPrice(double value);
+    void SetQuantity(double value);
+    void SetCommission(double value);
+    void SetAmountTransferred(double value);
+    void SetSplitPart(bool value);
+    void SetSplitParent(bool value);
+    void SetSplitAmount(double value);
+    void SetFees(double value);
+    void SetMarkup(double value);
+
+    // Sub-transactions; nothing fills the list at present.
+    std::vector<std::unique_ptr<TParsedTransaction>> &Split() { return FSplit; }
+
+    double Amount() const { return FAmountIn - FAmountOut; }
+    // "Category: Payee: Memo: Ch: 77", each part only when present.
+    QString Notes() const;
+    // "Payee: Memo".
+    QString NotesWithoutCategory() const;
+
+    // Pass-through to the account: empty, 0 or null without one.
+    TParsedAccount *Account() const { return FAccount.get(); }
+    QString AccountName() const;
+    std::uint8_t AccountType() const;
+    QString AccountID() const;
+    QString BankID() const;
+    QString AccountRawType() const;
+    QString Currency() const;
+    QString FileName() const;
+    QString IntuBID() const;
+    QString FinancialOrganization() const;
+    QString FinancialOrganizationID() const;
+    double AccountBalance() const;
+
+private:
+    friend class TParsedAccount;
+
+    void Touch() { FTouched = true; }
+
+    int FRow = 0;
+    int FId = 0;
+    QString FRawDate;
+    TDateTime FDate = 0;
+    int FTransactionType = 0;
+    double FAmountIn = 0;
+    double FAmountOut = 0;
+    int FCategory = 0;
+    QString FRawCategory;
+    QString FMemo;
+    QString FPayee;
+    QString FReference;
+    QString FCheckNum;
+    QString FTransType;
+    int FAlreadyAdded = 0;
+    std::shared_ptr<TParsedAccount> FAccount;
+    double FBalance = 0;
+    QString FAddress;
+    QString FCleared;
+    QString FReimbursed;
+    QString FInvestmentAction;
+    QString FSecurityName;
+    QString FSecurityID;
+    double FPrice = 0;
+    double FQuantity = 0;
+    double FCommission = 0;
+    double FAmountTransferred = 0;
+    bool FTouched = false;
+    std::vector<std::unique_ptr<TParsedTransaction>> FSplit;
+    bool FSplitPart = false;
+    bool FSplitParent = false;
+    double FSplitAmount = 0;
+    double FFees = 0;
+    double FMarkup = 0;
+
+    // Neighbours in the account's list, so that leaving it costs nothing
+    // even when thousands of rows are destroyed one by one.
+    TParsedTransaction *FPrevInAccount = nullptr;
+    TParsedTransaction *FNextInAccount = nullptr;
+};
+
+class TParsedAccount {
+public:
+    // Enters the process-wide account registry; leaves it when destroyed.
+    explicit TParsedAccount(const QString &aFileName = QString());
+    ~TParsedAccount();
+    TParsedAccount(const TParsedAccount &) = delete;
+    TParsedAccount &operator=(const TParsedAccount &) = delete;
+
+    // Earliest and latest non-zero transaction date; 0 when there is none.
+    TDateTime MinDate() const;
+    TDateTime MaxDate() const;
+
+    QString AccountName;
+    QString BankID;
+    QString AccountID;
+    QString AccountRawType;
+    std::uint8_t AccountType = patNone;
+    QString Currency;
+    // Closing balance as text, with the locale's decimal separator.
+    QString RawBalance;
+    double Balance = 0;
+    QString FileName;
+    QString IntuBID;
+    QString FinancialOrganization;
+    QString FinancialOrganizationID;
+
+    // The account's transactions in file order (the list does not own them).
+    std::vector<TParsedTransaction *> Transactions() const;
+    int TransactionCount() const { return FCount; }
+    bool HasTransactions() const { return FCount > 0; }
+
+    // Reads RawBalance with the locale's number format into Balance (an
+    // unreadable text keeps Balance), then gives every transaction, from the
+    // last back to the first, the running balance after it.
+    void ApplyBalance();
+
+private:
+    friend class TParsedTransaction;
+
+    void AddTransaction(TParsedTransaction *transaction);
+    void RemoveTransaction(TParsedTransaction *transaction);
+    void WidenDateRange(TDateTime date);
+    void RecomputeDateRange() const;
+
+    TParsedTransaction *FFirst = nullptr;
+    TParsedTransaction *FLast = nullptr;
+    int FCount = 0;
+    // The range is recomputed lazily after a removal, so that emptying a large
+    // account stays linear.
+    mutable TDateTime FMinDate = 0;
+    mutable TDateTime FMaxDate = 0;
+    mutable bool FDateRangeStale = false;
+};
+
+// Every live account, in order of creation.
+std::vector<TParsedAccount *> RegisteredParsedAccounts();
+int RegisteredParsedAccountCount();
