@@ -2,6 +2,7 @@
 #include "app/date_time.h"
 
 #include <QRegularExpression>
+
 #include <cmath>
 
 namespace {
@@ -22,11 +23,10 @@ TDateTime EncodeDate(int year, int month, int day)
     return DateTimeFromQDate(QDate(year, month, day));
 }
 
-TDateTime EncodeDateTime(int year, int month, int day, int hour, int minute, int second,
-                         int millisecond)
+TDateTime EncodeDateTime(
+    int year, int month, int day, int hour, int minute, int second, int millisecond)
 {
-    const double time =
-        ((hour * 60.0 + minute) * 60.0 + second) * 1000.0 + millisecond;
+    const double time = ((hour * 60.0 + minute) * 60.0 + second) * 1000.0 + millisecond;
     return EncodeDate(year, month, day) + time / kMillisecondsPerDay;
 }
 
@@ -43,10 +43,7 @@ TDateTime DateTimeFromQDateTime(const QDateTime &dateTime)
     return DateTimeFromQDate(dateTime.date()) + time.msecsSinceStartOfDay() / kMillisecondsPerDay;
 }
 
-QDate ToQDate(TDateTime value)
-{
-    return kEpoch.addDays(static_cast<qint64>(std::trunc(value)));
-}
+QDate ToQDate(TDateTime value) { return kEpoch.addDays(static_cast<qint64>(std::trunc(value))); }
 
 QDateTime ToQDateTime(TDateTime value)
 {
@@ -75,11 +72,19 @@ int DaysInMonth(int year, int month) { return QDate(year, month, 1).daysInMonth(
 
 bool IsValidDate(int year, int month, int day) { return QDate::isValid(year, month, day); }
 
-QString DateToIsoText(TDateTime value) { return ToQDate(value).toString(QStringLiteral("yyyy-MM-dd")); }
+QString DateToIsoText(TDateTime value)
+{
+    return ToQDate(value).toString(QStringLiteral("yyyy-MM-dd"));
+}
 
 QString DateTimeToIsoText(TDateTime value)
 {
     return ToQDateTime(value).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+}
+
+QString DateTimeToStorageText(TDateTime value)
+{
+    return TimeOf(value) == 0 ? DateToIsoText(value) : DateTimeToIsoText(value);
 }
 
 TDateTime IsoTextToDateTime(const QString &text, bool *ok)

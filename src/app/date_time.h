@@ -15,8 +15,8 @@ using TDateTime = double;
 constexpr double kLastMillisecondOfDay = 86399999.0 / 86400000.0;
 
 TDateTime EncodeDate(int year, int month, int day);
-TDateTime EncodeDateTime(int year, int month, int day, int hour, int minute, int second,
-                         int millisecond = 0);
+TDateTime EncodeDateTime(
+    int year, int month, int day, int hour, int minute, int second, int millisecond = 0);
 TDateTime DateTimeFromQDate(const QDate &date);
 TDateTime DateTimeFromQDateTime(const QDateTime &dateTime);
 QDate ToQDate(TDateTime value);
@@ -35,6 +35,9 @@ bool IsValidDate(int year, int month, int day);
 // Storage forms: 'YYYY-MM-DD' for day columns, 'YYYY-MM-DD HH:MM:SS' for time stamps.
 QString DateToIsoText(TDateTime value);
 QString DateTimeToIsoText(TDateTime value);
+// The storage form of a value: the day form when it has no time of day, else
+// the time stamp form, so day columns compare correctly with day parameters.
+QString DateTimeToStorageText(TDateTime value);
 // Reads either storage form (also with a 'T' between date and time and with
 // milliseconds); false in ok when the text is neither.
 TDateTime IsoTextToDateTime(const QString &text, bool *ok = nullptr);

@@ -32,9 +32,9 @@ int TUserHooks::ShowMessageBox(const QString &text, int flags, const QString &)
 
 QString TUserHooks::BrowseForFolder(const QString &, const QString &) { return QString(); }
 
-void TUserHooks::OpenUrl(const QString &) {}
+void TUserHooks::OpenUrl(const QString &) { }
 
-void TUserHooks::OpenDocument(const QString &) {}
+void TUserHooks::OpenDocument(const QString &) { }
 
 TUserHooks &UserHooks() { return installedHooks ? *installedHooks : defaultHooks(); }
 

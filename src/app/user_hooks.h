@@ -30,8 +30,7 @@ constexpr int Yes = 6;
 constexpr int No = 7;
 } // namespace MessageBoxResult
 
-class TUserHooks
-{
+class TUserHooks {
 public:
     virtual ~TUserHooks() = default;
 

@@ -26,8 +26,8 @@ QString GetDataFolder(const QString &folderName, const QString &dialogTitle)
     if (makeFolder(inDocuments))
         return IncludeTrailingPathDelimiter(inDocuments);
 
-    const QString besideProgram =
-        IncludeTrailingPathDelimiter(QCoreApplication::applicationDirPath()) + folderName;
+    const QString besideProgram
+        = IncludeTrailingPathDelimiter(QCoreApplication::applicationDirPath()) + folderName;
     if (makeFolder(besideProgram))
         return IncludeTrailingPathDelimiter(besideProgram);
 
@@ -74,7 +74,7 @@ double ParseAmountText(const QString &text)
 {
     const bool negative = text.contains(QLatin1Char('(')) && text.contains(QLatin1Char(')'));
     QString cleaned = text;
-    for (const QChar c : {QChar(u'('), QChar(u')'), QChar(u'$'), QChar(u'\u20AC'), QChar(u',')})
+    for (const QChar c : { QChar(u'('), QChar(u')'), QChar(u'$'), QChar(u'\u20AC'), QChar(u',') })
         cleaned.remove(c);
 
     QLocale locale;

@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QLocale>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -24,16 +25,16 @@ TEST(AddMonthsKeepDay, KeepsTheDayOrTakesTheLastMomentOfTheMonth)
         TDateTime expected;
     };
     const Case cases[] = {
-        {1, EncodeDate(2023, 1, 31), EncodeDate(2023, 2, 28) + kLastMillisecondOfDay},
+        { 1, EncodeDate(2023, 1, 31), EncodeDate(2023, 2, 28) + kLastMillisecondOfDay },
         // 30 February does not exist, so even in a leap year the month's last moment.
-        {1, EncodeDate(2024, 1, 30), EncodeDate(2024, 2, 29) + kLastMillisecondOfDay},
-        {1, EncodeDate(2024, 1, 29), EncodeDate(2024, 2, 29)},
-        {-1, EncodeDate(2023, 3, 31), EncodeDate(2023, 2, 28) + kLastMillisecondOfDay},
-        {1, EncodeDate(2023, 2, 28), EncodeDate(2023, 3, 28)},
-        {12, EncodeDate(2024, 2, 29), EncodeDate(2025, 2, 28) + kLastMillisecondOfDay},
-        {-13, EncodeDate(2023, 1, 15), EncodeDate(2021, 12, 15)},
+        { 1, EncodeDate(2024, 1, 30), EncodeDate(2024, 2, 29) + kLastMillisecondOfDay },
+        { 1, EncodeDate(2024, 1, 29), EncodeDate(2024, 2, 29) },
+        { -1, EncodeDate(2023, 3, 31), EncodeDate(2023, 2, 28) + kLastMillisecondOfDay },
+        { 1, EncodeDate(2023, 2, 28), EncodeDate(2023, 3, 28) },
+        { 12, EncodeDate(2024, 2, 29), EncodeDate(2025, 2, 28) + kLastMillisecondOfDay },
+        { -13, EncodeDate(2023, 1, 15), EncodeDate(2021, 12, 15) },
         // The time of the starting date is dropped.
-        {1, EncodeDateTime(2023, 5, 10, 18, 30, 0), EncodeDate(2023, 6, 10)},
+        { 1, EncodeDateTime(2023, 5, 10, 18, 30, 0), EncodeDate(2023, 6, 10) },
     };
     for (const Case &c : cases)
         EXPECT_DOUBLE_EQ(AddMonthsKeepDay(c.months, c.from), c.expected)
@@ -80,7 +81,7 @@ TEST(IsoText, RoundTripsDatesAndStamps)
     EXPECT_FALSE(ok);
     // The last millisecond of a day survives the trip to QDateTime.
     EXPECT_EQ(ToQDateTime(EncodeDate(2023, 2, 28) + kLastMillisecondOfDay).time(),
-              QTime(23, 59, 59, 999));
+        QTime(23, 59, 59, 999));
 }
 
 TEST(DataFolder, IsMadeUnderDocumentsAndEndsWithSeparator)
@@ -111,10 +112,13 @@ TEST(UserHooks, InstalledHooksReceiveMessageBoxesAndAddresses)
         void OpenUrl(const QString &address) override { asked << address; }
     } recorder;
     InstallUserHooks(&recorder);
-    EXPECT_EQ(ShowMessageBox(QStringLiteral("Sure?"), MessageBoxFlags::YesNo), MessageBoxResult::Yes);
+    EXPECT_EQ(
+        ShowMessageBox(QStringLiteral("Sure?"), MessageBoxFlags::YesNo), MessageBoxResult::Yes);
     OpenUrl(QStringLiteral("https://example.org/"));
     InstallUserHooks(nullptr);
-    EXPECT_EQ(recorder.asked, (QStringList{QStringLiteral("Sure?"), QStringLiteral("https://example.org/")}));
+    EXPECT_EQ(recorder.asked,
+        (QStringList { QStringLiteral("Sure?"), QStringLiteral("https://example.org/") }));
     // The quiet default declines questions.
-    EXPECT_EQ(ShowMessageBox(QStringLiteral("Sure?"), MessageBoxFlags::YesNo), MessageBoxResult::No);
+    EXPECT_EQ(
+        ShowMessageBox(QStringLiteral("Sure?"), MessageBoxFlags::YesNo), MessageBoxResult::No);
 }

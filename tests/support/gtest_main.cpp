@@ -6,6 +6,7 @@
 
 #include <QCoreApplication>
 #include <QLocale>
+
 #include <gtest/gtest.h>
 
 int main(int argc, char **argv)

@@ -33,7 +33,7 @@ void SetUpTestHome()
     qunsetenv("XDG_CONFIG_DIRS");
     QDir(path).mkpath(QStringLiteral("runtime"));
     QFile::setPermissions(path + QStringLiteral("/runtime"),
-                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
 }
@@ -42,9 +42,9 @@ QString TestHomePath() { return home() ? home()->path() : QString(); }
 
 QString MakeTempFolder(const QString &prefix)
 {
-    static std::atomic<int> counter{0};
-    const QString path =
-        TestHomePath() + QStringLiteral("/tmp/") + prefix + QString::number(++counter);
+    static std::atomic<int> counter { 0 };
+    const QString path
+        = TestHomePath() + QStringLiteral("/tmp/") + prefix + QString::number(++counter);
     QDir().mkpath(path);
     return path;
 }

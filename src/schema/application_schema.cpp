@@ -1,0 +1,70 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "schema/application_schema.h"
+
+namespace {
+
+void addCategories(TSchema &schema)
+{
+    auto *table = schema.AddTable(std::make_unique<TTableStructure>(QStringLiteral("categories")));
+    table->AddField(QStringLiteral("catid"), ctAutoNumber);
+    table->AddField(QStringLiteral("name"), ctString, 31);
+    table->AddField(QStringLiteral("typeid"), ctByte);
+    table->AddField(QStringLiteral("color"), ctString, 31);
+    table->AddField(QStringLiteral("backcolor"), ctString, 31);
+    table->AddField(QStringLiteral("groupname"), ctString, 31);
+    table->AddIndex(QStringLiteral("groupname"), QStringLiteral("groupname"));
+}
+
+void addSchedule(TSchema &schema)
+{
+    auto *table = schema.AddTable(std::make_unique<TTableStructure>(QStringLiteral("schedule")));
+    table->AddField(QStringLiteral("atid"), ctAutoNumber);
+    table->AddField(QStringLiteral("tnext"), ctDateTime);
+    table->AddField(QStringLiteral("tend"), ctDateTime);
+    table->AddField(QStringLiteral("stype"), ctByte);
+    table->AddField(QStringLiteral("inflow"), ctCurrency);
+    table->AddField(QStringLiteral("outflow"), ctCurrency);
+    table->AddField(QStringLiteral("catid"), ctLongInteger);
+    table->AddField(QStringLiteral("typeid"), ctByte);
+    table->AddField(QStringLiteral("notes"), ctString, 200);
+    table->AddField(QStringLiteral("hold"), ctByte);
+}
+
+void addTransactions(TSchema &schema)
+{
+    auto *table
+        = schema.AddTable(std::make_unique<TTableStructure>(QStringLiteral("transactions")));
+    table->AddField(QStringLiteral("tid"), ctAutoNumber);
+    table->AddField(QStringLiteral("tdate"), ctDateTime);
+    table->AddField(QStringLiteral("inflow"), ctCurrency);
+    table->AddField(QStringLiteral("outflow"), ctCurrency);
+    table->AddField(QStringLiteral("catid"), ctLongInteger);
+    table->AddField(QStringLiteral("typeid"), ctByte);
+    table->AddField(QStringLiteral("atid"), ctLongInteger);
+    table->AddField(QStringLiteral("notes"), ctString, 200);
+    table->AddField(QStringLiteral("reference"), ctString, 63);
+    table->AddField(QStringLiteral("account"), ctString, 24);
+    table->AddField(QStringLiteral("stamp"), ctDateTime);
+    for (const char *column : { "tdate", "catid", "typeid", "atid", "reference", "stamp" })
+        table->AddIndex(QLatin1String(column), QLatin1String(column));
+}
+
+void addCatimle(TSchema &schema)
+{
+    auto *table = schema.AddTable(std::make_unique<TTableStructure>(QStringLiteral("catimle")));
+    table->AddField(QStringLiteral("cilid"), ctAutoNumber);
+    table->AddField(QStringLiteral("patterntype"), ctByte);
+    table->AddField(QStringLiteral("pattern"), ctString, 200);
+    table->AddField(QStringLiteral("catid"), ctLongInteger);
+    table->AddField(QStringLiteral("vorder"), ctLongInteger);
+}
+
+} // namespace
+
+TApplicationSchema::TApplicationSchema()
+{
+    addCategories(*this);
+    addSchedule(*this);
+    addTransactions(*this);
+    addCatimle(*this);
+}
