@@ -18,25 +18,24 @@
 
 enum class TFieldType {
     ftUnknown,
-    ftInteger,  // 32-bit signed
-    ftWord,     // 16-bit unsigned
+    ftInteger, // 32-bit signed
+    ftWord, // 16-bit unsigned
     ftSmallint, // 16-bit signed
     ftLargeint, // 64-bit signed
     ftBoolean,
     ftFloat,
     ftCurrency, // double, rounded to 4 decimals on write
-    ftBCD,      // as ftCurrency
-    ftDate,     // TDateTime, whole days
+    ftBCD, // as ftCurrency
+    ftDate, // TDateTime, whole days
     ftDateTime, // TDateTime
-    ftString,   // Size characters at most
+    ftString, // Size characters at most
 };
 
 enum class TDataSetState { dsInactive, dsBrowse, dsEdit, dsInsert };
 
 class TDataSet;
 
-class TField
-{
+class TField {
 public:
     TField(TDataSet *dataSet, int index, QString name, TFieldType type, int size);
 
@@ -47,10 +46,12 @@ public:
     int Size() const { return FSize; }
 
     // Display settings used by grids and reports.
-    QString DisplayLabel;   // empty: the field name is shown
-    int DisplayWidth = 10;  // in characters
+    QString DisplayLabel; // empty: the field name is shown
+    int DisplayWidth = 10; // in characters
     bool Visible = true;
-    QString DisplayFormat;  // number format such as ",0.00;-,0.00; "; date fields use it as a Qt date format
+    // A number format such as ",0.00;-,0.00; " (see FormatFloat); date fields
+    // take it as a Qt date format.
+    QString DisplayFormat;
     int Tag = 0;
     // Replaces the display text of a value (e.g. a type code shown as its name).
     std::function<QString(const TField &field, const QVariant &value)> OnGetText;
@@ -79,8 +80,12 @@ public:
     QString DisplayText() const;
     QString DisplayTextOf(const QVariant &value) const;
 
-    // Converts a value to the field's type (null stays null).
+    // Converts a value to the field's type (null stays null). Text that is no
+    // value of the type throws std::invalid_argument, an integer out of the
+    // type's range std::out_of_range; empty text gives null for non-text fields.
     QVariant Coerce(const QVariant &value) const;
+    // Whether two values of this field's type (as Coerce gives them) are equal.
+    bool SameValue(const QVariant &a, const QVariant &b) const;
 
 private:
     TDataSet *FDataSet;
@@ -92,15 +97,14 @@ private:
 
 // Thrown by a BeforeDelete or BeforePost handler (or by ui code) to stop the
 // operation silently.
-struct TAbort {
-};
+struct TAbort { };
 
-class TDataSet : public QObject
-{
+class TDataSet : public QObject {
     Q_OBJECT
 
 public:
     using Row = std::vector<QVariant>;
+    struct Impl; // the storage, shared by the data set's source files
 
     explicit TDataSet(const QString &name = QString(), QObject *parent = nullptr);
     ~TDataSet() override;
@@ -115,7 +119,7 @@ public:
     TField *Fields(int index) const { return FFields.at(index).get(); }
     TField *FindField(const QString &name) const;
     TField *FieldByName(const QString &name) const; // throws std::runtime_error when absent
-    int FieldIndex(const QString &name) const;      // -1 when absent
+    int FieldIndex(const QString &name) const; // -1 when absent
 
     // Open/close. Closing drops every row; InternalOpen loads them (queries).
     void Open();
@@ -147,14 +151,18 @@ public:
     // value (compared after conversion to the field's type) and makes it current.
     bool Locate(const QString &fieldName, const QVariant &value);
 
-    // Editing. Append/Insert start a new row, Edit the current one; Post keeps
-    // the change, Cancel drops it. Delete removes the current row.
+    // Editing. Append/Insert start a new row, Edit the current one (or a new
+    // row when there is none); Post keeps the change, Cancel drops it. Delete
+    // removes the current row; the next row (or the new last one) becomes
+    // current. Post and Delete give false when a Before handler threw TAbort:
+    // Post then stays in its edit state, Delete keeps the row. Moving the
+    // cursor, sorting or filtering posts a pending edit first.
     void Append();
     void Insert();
     void Edit();
-    void Post();
+    bool Post();
     void Cancel();
-    void Delete();
+    bool Delete();
     // Appends a whole row in one step (fast path for loading); no hooks.
     void AppendRecord(Row values);
     void EmptyTable();
@@ -169,14 +177,16 @@ public:
     // Stable sort on a field list separated by ";" or ",": ascending unless
     // descending, texts compared case-sensitively unless caseInsensitive.
     // Reorders the rows themselves; later appends go to the end.
-    void SortOnFields(const QString &fieldNames, bool caseInsensitive = false,
-                      bool descending = false);
+    void SortOnFields(
+        const QString &fieldNames, bool caseInsensitive = false, bool descending = false);
 
     // Controls: while disabled (nesting counts), views are not told of changes;
     // the last EnableControls tells them everything changed.
     void DisableControls();
     void EnableControls();
     bool ControlsDisabled() const { return FDisableCount > 0; }
+    // Tells views that field settings (visibility, labels, formats) changed.
+    void LayoutChanged();
 
     // Delete hooks: BeforeDelete may throw TAbort to keep the row.
     std::function<void(TDataSet &)> BeforeDelete;
@@ -187,7 +197,7 @@ public:
     // Direct access for views: the value of a field in a visible row.
     const QVariant &ValueAt(int recNo, int fieldIndex) const;
     QString DisplayTextAt(int recNo, int fieldIndex) const;
-    // Storage position of a visible row (for views that need a stable key).
+    // The bookmark of a visible row (for views that need a stable key).
     TBookmark BookmarkAt(int recNo) const;
 
 signals:
@@ -195,14 +205,20 @@ signals:
     void layoutReset();
     // One visible row's values changed.
     void rowChanged(int recNo);
-    // The current row moved.
+    // The current row moved, or another row took its place.
     void currentChanged(int recNo);
+    // One visible row comes or goes; the AboutTo signals are sent before the
+    // change so that views can bracket it.
+    void rowAboutToBeInserted(int recNo);
+    void rowInserted(int recNo);
+    void rowAboutToBeRemoved(int recNo);
+    void rowRemoved(int recNo);
 
 protected:
     // Query data sets load their rows here (called by Open with the data set
     // empty) and write edits through InternalPost/InternalDelete before the
     // row in memory changes. An exception leaves the data set as it was.
-    virtual void InternalOpen() {}
+    virtual void InternalOpen() { }
     virtual void InternalPost(Row &row, bool inserting);
     virtual void InternalDelete(const Row &row);
 
@@ -212,7 +228,28 @@ protected:
 
 private:
     friend class TField;
-    struct Impl;
+    struct CursorState {
+        int recNo;
+        TBookmark bookmark;
+    };
+
+    bool Editing() const
+    {
+        return FState == TDataSetState::dsEdit || FState == TDataSetState::dsInsert;
+    }
+    void CheckActive() const;
+    bool CheckBrowseMode();
+    CursorState Cursor() const { return { RecNo(), Bookmark() }; }
+    void NotifyCursor(const CursorState &before);
+    bool ShouldNotify();
+    void NotifyReset();
+    void MoveTo(int recNo, bool eof, bool bof);
+    bool AcceptsRow(const Row &row);
+    void RebuildVisible(int keepPosition);
+    void StoreNewRow(std::size_t position, Row values);
+    void StoreEditedRow(Row values);
+    void ClearRows();
+
     std::unique_ptr<Impl> d;
     std::vector<std::unique_ptr<TField>> FFields;
     TDataSetState FState = TDataSetState::dsInactive;
