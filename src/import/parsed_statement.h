@@ -112,6 +112,7 @@ public:
 
     // Pass-through to the account: empty, 0 or null without one.
     TParsedAccount *Account() const { return FAccount.get(); }
+    const std::shared_ptr<TParsedAccount> &SharedAccount() const { return FAccount; }
     QString AccountName() const;
     std::uint8_t AccountType() const;
     QString AccountID() const;

@@ -1,0 +1,218 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "import/csv_statement.h"
+
+#include "import/date_helper.h"
+#include "import/number_text.h"
+
+#include <QFileInfo>
+
+namespace {
+
+class TCancellingCSVConfigProvider : public TCSVConfigProvider {
+public:
+    TCSVConfig GetCSVConfig(const QString &) override { return TCSVConfig(); }
+};
+
+TCSVConfigProvider *&InstalledProvider()
+{
+    static TCSVConfigProvider *provider = nullptr;
+    return provider;
+}
+
+QStringList Words(const char *commaSeparated)
+{
+    return QString::fromLatin1(commaSeparated).split(QLatin1Char(','));
+}
+
+// An amount cell as the CSV reader reads it: "." is the decimal point, and
+// thousands separators or currency signs make the cell unreadable (0).
+double ReadCSVAmount(const QString &text) { return ReadLocaleNumber(WithLocaleDecimalPoint(text)); }
+
+class TCSVReader {
+public:
+    TCSVReader(TCSVConfig &config, const QString &fileName, int dateOrderIndex,
+        const TImportResetCallback &resetCallback, const TImportItemCallback &viewCallback,
+        const TLoadCallback &loadCallback)
+        : FConfig(config)
+        , FTable(*config.CSVDataset)
+        , FFileName(fileName)
+        , FDateFormat(TDateHelper::GetDateFormatByIndex(dateOrderIndex))
+        , FResetCallback(resetCallback)
+        , FViewCallback(viewCallback)
+        , FLoadCallback(loadCallback)
+    {
+    }
+
+    int Run();
+
+private:
+    enum class TDateResult { Read, Restart };
+
+    QString CellText(int row, int column) const { return FTable.Cell(row, column); }
+    bool HasColumn(int column) const { return column >= 0 && column < FTable.ColumnCount(); }
+    TDateResult ReadDate(int row, TParsedTransaction &t);
+    void ReadAmounts(int row, TParsedTransaction &t) const;
+    void ReadTexts(int row, TParsedTransaction &t) const;
+
+    const TCSVConfig &FConfig;
+    const TCSVTable &FTable;
+    const QString FFileName;
+    QString FDateFormat;
+    int FOrderChanges = 0;
+    const TImportResetCallback &FResetCallback;
+    const TImportItemCallback &FViewCallback;
+    const TLoadCallback &FLoadCallback;
+};
+
+int TCSVReader::Run()
+{
+    const TLoadEndReport endReport(FLoadCallback);
+    ReportLoad(FLoadCallback, lmStart, 0);
+    auto account = std::make_shared<TParsedAccount>(FFileName);
+    int count = 0;
+    for (int row = 0; row < FTable.RowCount(); ++row) {
+        if (!ReportLoad(FLoadCallback, lmProgress, count))
+            break;
+        auto t = std::make_unique<TParsedTransaction>(account);
+        if (ReadDate(row, *t) == TDateResult::Restart) {
+            t.reset();
+            ReportReset(FResetCallback);
+            account = std::make_shared<TParsedAccount>(FFileName);
+            count = 0;
+            row = -1;
+            continue;
+        }
+        ReadAmounts(row, *t);
+        ReadTexts(row, *t);
+        t->SetRow(++count);
+        DeliverTransaction(FViewCallback, std::move(t));
+    }
+    return count;
+}
+
+// The first two times a date fits only another order the rows are read again
+// from the first with that order; later changes just carry on.
+TCSVReader::TDateResult TCSVReader::ReadDate(int row, TParsedTransaction &t)
+{
+    if (!HasColumn(FConfig.DateField))
+        return TDateResult::Read; // no date column: the date stays 0
+    TDateTime date = 0;
+    QString fitted = FDateFormat;
+    if (!TDateHelper::ConvertDate(CellText(row, FConfig.DateField).trimmed(), date, fitted)) {
+        t.SetDate(Today());
+        return TDateResult::Read;
+    }
+    if (fitted.compare(FDateFormat, Qt::CaseInsensitive) != 0) {
+        FDateFormat = fitted;
+        if (++FOrderChanges <= 2)
+            return TDateResult::Restart;
+    }
+    t.SetDate(date);
+    return TDateResult::Read;
+}
+
+void TCSVReader::ReadAmounts(int row, TParsedTransaction &t) const
+{
+    const QString credit = CellText(row, FConfig.AmountInField);
+    const QString debit
+        = FConfig.TwoAmountFields ? CellText(row, FConfig.AmountOutField) : QString();
+    const double difference = ReadCSVAmount(credit) - ReadCSVAmount(debit);
+    if (difference > 0) {
+        t.SetAmountIn(difference);
+        t.SetTransactionType(2); // income
+    } else {
+        t.SetAmountOut(difference < 0 ? -difference : 0.0);
+        t.SetTransactionType(1); // expense
+    }
+}
+
+void TCSVReader::ReadTexts(int row, TParsedTransaction &t) const
+{
+    t.SetPayee(CellText(row, FConfig.Description1Field).trimmed());
+    t.SetMemo(CellText(row, FConfig.Description2Field).trimmed());
+    t.SetCheckNum(CellText(row, FConfig.CheckNumField).trimmed());
+    t.SetReference(CellText(row, FConfig.ReferenceField).trimmed());
+    if (HasColumn(FConfig.CategoryField))
+        t.SetRawCategory(CellText(row, FConfig.CategoryField).trimmed());
+}
+
+} // namespace
+
+int GuessCSVColumn(const QStringList &columnNames, const QStringList &words)
+{
+    for (const QString &word : words) {
+        const QString wanted = word.toUpper();
+        for (qsizetype i = 0; i < columnNames.size(); ++i) {
+            if (columnNames[i].toUpper().contains(wanted))
+                return static_cast<int>(i);
+        }
+    }
+    return -1;
+}
+
+void GuessCSVColumns(const QStringList &columnNames, TCSVConfig &config)
+{
+    config.DateField = GuessCSVColumn(columnNames, Words("date"));
+    config.AccountField = GuessCSVColumn(columnNames, Words("account"));
+    config.CheckNumField = GuessCSVColumn(columnNames, Words("check,cheque"));
+    config.AmountOutField = GuessCSVColumn(columnNames, Words("Debit"));
+    config.TwoAmountFields = config.AmountOutField >= 0;
+    config.AmountInField = GuessCSVColumn(columnNames,
+        config.TwoAmountFields ? Words("Credit") : Words("EUR,GBP,CAD,AUD,USD,amount"));
+    config.Description1Field = GuessCSVColumn(columnNames, Words("payee,description,memo,notes"));
+    config.Description2Field = GuessCSVColumn(columnNames, Words("description 2"));
+    config.ReferenceField = GuessCSVColumn(columnNames, Words("refer"));
+    config.CategoryField = GuessCSVColumn(columnNames, Words("Category,payee"));
+}
+
+TCSVConfig TGuessingCSVConfigProvider::GetCSVConfig(const QString &fileName)
+{
+    TCSVConfig config;
+    if (!QFileInfo::exists(fileName))
+        return config;
+    config.CSVDataset = OpenCSVFile(fileName, FSeparator);
+    if (!config.CSVDataset)
+        return config;
+    GuessCSVColumns(config.CSVDataset->ColumnNames, config);
+    config.complete = true;
+    return config;
+}
+
+TCSVConfigProvider &CSVConfigProvider()
+{
+    static TCancellingCSVConfigProvider cancelling;
+    TCSVConfigProvider *installed = InstalledProvider();
+    return installed ? *installed : cancelling;
+}
+
+void InstallCSVConfigProvider(TCSVConfigProvider *provider) { InstalledProvider() = provider; }
+
+int ParseCSVFile(const QString &fileName, const QString &extension, int dateOrderIndex,
+    const TImportResetCallback &resetCallback, const TImportItemCallback &viewCallback,
+    const TLoadCallback &loadCallback)
+{
+    if (extension.compare(QLatin1String("CSV"), Qt::CaseInsensitive) != 0
+        || !QFileInfo::exists(fileName))
+        return 0;
+    TCSVConfig config = CSVConfigProvider().GetCSVConfig(fileName);
+    if (!config.complete || !config.CSVDataset)
+        return 0;
+    return ReadCSVStatement(
+        config, fileName, dateOrderIndex, resetCallback, viewCallback, loadCallback);
+}
+
+int ReadCSVStatement(TCSVConfig &config, const QString &fileName, int dateOrderIndex,
+    const TImportResetCallback &resetCallback, const TImportItemCallback &viewCallback,
+    const TLoadCallback &loadCallback)
+{
+    if (!config.CSVDataset)
+        return 0;
+    int count = 0;
+    {
+        TCSVReader reader(
+            config, fileName, dateOrderIndex, resetCallback, viewCallback, loadCallback);
+        count = reader.Run();
+    }
+    config.CSVDataset.reset(); // the reader releases the table
+    return count;
+}

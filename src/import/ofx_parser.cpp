@@ -1,0 +1,611 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "import/ofx_parser.h"
+
+#include "import/number_text.h"
+#include "import/ofx_tags.h"
+#include "import/text_decoding.h"
+
+#include <QDateTime>
+#include <QFileInfo>
+
+#include <cmath>
+#include <memory>
+#include <vector>
+
+namespace {
+
+constexpr double kSecondsPerDay = 86400.0;
+
+// Reads up to two (or four) characters of a date text as a number; a missing
+// or unreadable group counts as 0.
+int ReadDateGroup(QStringView text, qsizetype from, qsizetype length)
+{
+    if (from >= text.size())
+        return 0;
+    bool ok = false;
+    const int value = text.mid(from, length).toInt(&ok);
+    return ok ? value : 0;
+}
+
+// Local time for a universal time, in seconds east of Greenwich. The offset is
+// kept per day, as it changes at most twice a year.
+class TLocalOffsetCache {
+public:
+    TDateTime ToLocal(TDateTime universal)
+    {
+        const double day = std::floor(universal);
+        if (!(day >= kFirstDay && day <= kLastDay))
+            return universal; // no calendar date: leave it as it is
+        if (day != FDay) {
+            FDay = day;
+            const int atStart = OffsetAt(day);
+            const int atEnd = OffsetAt(day + 1 - 1.0 / kSecondsPerDay);
+            FSteady = atStart == atEnd;
+            FOffset = atStart;
+        }
+        const int offset = FSteady ? FOffset : OffsetAt(universal);
+        return universal + offset / kSecondsPerDay;
+    }
+
+private:
+    static constexpr double kFirstDay = -693593; // 1 January of year 1
+    static constexpr double kLastDay = 2958465; // 31 December 9999
+
+    static int OffsetAt(TDateTime universal)
+    {
+        const qint64 msSinceEpoch
+            = std::llround((universal - 25569.0) * kSecondsPerDay * 1000.0); // 25569 = 1970-01-01
+        return QDateTime::fromMSecsSinceEpoch(msSinceEpoch, Qt::UTC).toLocalTime().offsetFromUtc();
+    }
+
+    double FDay = std::nan("");
+    int FOffset = 0;
+    bool FSteady = true;
+};
+
+TDateTime ConvertOFXDate(QStringView s, TLocalOffsetCache &offsets)
+{
+    const qsizetype bracket = s.indexOf(QLatin1Char('['));
+    QStringView datePart = bracket >= 0 ? s.first(bracket) : s;
+
+    int millisecond = 0;
+    const qsizetype dot = datePart.indexOf(QLatin1Char('.'));
+    if (dot >= 0) {
+        const double fraction = ReadLocaleNumber(datePart.sliced(dot));
+        const double ms = std::trunc(fraction * 1000);
+        millisecond = (ms >= 0 && ms < 1000) ? static_cast<int>(ms) : -1;
+        datePart = datePart.first(dot);
+    }
+    const int year = ReadDateGroup(datePart, 0, 4);
+    const int month = ReadDateGroup(datePart, 4, 2);
+    const int day = ReadDateGroup(datePart, 6, 2);
+    const int hour = ReadDateGroup(datePart, 8, 2);
+    const int minute = ReadDateGroup(datePart, 10, 2);
+    const int second = ReadDateGroup(datePart, 12, 2);
+    if (year < 1 || year > 9999 || !IsValidDate(year, month, day) || hour < 0 || hour > 23
+        || minute < 0 || minute > 59 || second < 0 || second > 59 || millisecond < 0)
+        return Today();
+
+    TDateTime value = EncodeDateTime(year, month, day, hour, minute, second, millisecond);
+    if (bracket < 0)
+        return value;
+
+    QStringView zone = s.sliced(bracket + 1);
+    for (qsizetype i = 0; i < zone.size(); ++i) {
+        if (zone[i] == QLatin1Char(':') || zone[i] == QLatin1Char(']')) {
+            zone = zone.first(i);
+            break;
+        }
+    }
+    bool ok = false;
+    const int hours = zone.toInt(&ok);
+    if (ok && hours != 0)
+        value -= hours / 24.0;
+    return offsets.ToLocal(value);
+}
+
+// "&amp;" in any letter case becomes "&"; no other entity is decoded.
+QString DecodeAmpersands(QStringView value)
+{
+    QString text = value.toString();
+    if (text.contains(QLatin1Char('&')))
+        text.replace(QLatin1String("&amp;"), QLatin1String("&"), Qt::CaseInsensitive);
+    return text;
+}
+
+// The texts collected for the open transaction.
+struct TOpenTransaction {
+    QString TransType;
+    QString Date;
+    QString Amount;
+    QString Reference;
+    QString Name;
+    QString Memo;
+    QString CheckNum;
+    QString SecurityID;
+    QString SecurityIDType;
+    QString UnitPrice;
+    QString Units;
+    QString Commission;
+    QString Fees;
+    QString Markup;
+    QString InvestmentAction;
+};
+
+// One account of the file and the transactions read into it, in file order.
+struct TFileAccount {
+    std::shared_ptr<TParsedAccount> Account;
+    std::vector<std::unique_ptr<TParsedTransaction>> Transactions;
+};
+
+class TOFXScanner {
+public:
+    TOFXScanner(const TTextLines &lines, const QString &fileName, const TLoadCallback &loadCallback,
+        const TImportItemCallback &viewCallback)
+        : FLines(lines)
+        , FFileName(QFileInfo(fileName).fileName())
+        , FLoadCallback(loadCallback)
+        , FViewCallback(viewCallback)
+    {
+    }
+
+    int Run();
+
+private:
+    bool LinesRemain() const { return FLineIndex < FLines.size(); }
+    bool BufferEmpty() const { return FPos >= FBuffer.size(); }
+    void Feed();
+    void FindMarker();
+    void AppendLine(QStringView line);
+    void CutTag();
+    void CutValue();
+    qsizetype FindLt() { return FindFrom(u'<', FNoLtBefore); }
+    qsizetype FindGt() { return FindFrom(u'>', FNoGtBefore); }
+    qsizetype FindFrom(char16_t c, qsizetype &noneBefore);
+
+    // The rules for one tag; true when the same tag must be handled once more.
+    bool ApplyTag(TOFXTag tag, QStringView value);
+    void OpenStatement(TOFXTag tag);
+    void CloseStatement();
+    void SetAccountField(TOFXTag tag, QStringView value);
+    void OpenTransaction(TOFXTag tag);
+    void CompleteTransaction();
+    void CollectField(TOFXTag tag, QStringView value);
+    void DiscardEmptyCurrentAccount();
+    void DeliverAll();
+
+    const TTextLines &FLines;
+    qsizetype FLineIndex = 0;
+    const QString FFileName;
+    const TLoadCallback &FLoadCallback;
+    const TImportItemCallback &FViewCallback;
+
+    // The text still to scan starts at FPos; no "<" (">") lies before FNoLtBefore
+    // (FNoGtBefore), so a long run without one is never searched twice.
+    QString FBuffer;
+    qsizetype FPos = 0;
+    qsizetype FNoLtBefore = 0;
+    qsizetype FNoGtBefore = 0;
+    bool FMarkerFound = false;
+    bool FNeedInput = false;
+    bool FEndOfText = false;
+
+    TOFXTag FTag = TOFXTag::Unknown;
+    bool FTagFound = false;
+    QStringView FValue; // valid only within the pass that found it
+    bool FValueFound = false;
+
+    bool FInStatement = false;
+    bool FInTransaction = false;
+    bool FInLedgerBalance = false;
+    std::vector<TFileAccount> FAccounts;
+    TFileAccount *FCurrent = nullptr;
+    TOpenTransaction FOpen;
+    int FCount = 0;
+    TLocalOffsetCache FOffsets;
+};
+
+int TOFXScanner::Run()
+{
+    const TLoadEndReport endReport(FLoadCallback);
+    ReportLoad(FLoadCallback, lmStart, 0);
+    while (LinesRemain() || !BufferEmpty()) {
+        if (!ReportLoad(FLoadCallback, lmProgress, FCount))
+            break;
+        Feed();
+        if (!FTagFound)
+            CutTag();
+        if (FTagFound && !FValueFound)
+            CutValue();
+        if (FEndOfText)
+            break;
+        if (FTagFound && FValueFound) {
+            while (ApplyTag(FTag, FValue)) { }
+            FTagFound = FValueFound = false;
+            FValue = QStringView();
+        }
+    }
+    DeliverAll();
+    FCurrent = nullptr;
+    FAccounts.clear();
+    return FCount;
+}
+
+void TOFXScanner::Feed()
+{
+    if (!FMarkerFound) {
+        FindMarker();
+        return;
+    }
+    if (FNeedInput && LinesRemain()) {
+        AppendLine(FLines[FLineIndex++].trimmed());
+        FNeedInput = false;
+    }
+}
+
+// Skips the lines before the one whose first tag is <OFX>: the SGML header or
+// the XML prolog. Processing instructions and declarations in front of it on
+// the same line do not count as its first tag, so an XML file written on a
+// single line is read too.
+void TOFXScanner::FindMarker()
+{
+    while (LinesRemain()) {
+        const QStringView line = FLines[FLineIndex++];
+        qsizetype lt = line.indexOf(QLatin1Char('<'));
+        while (lt >= 0) {
+            const qsizetype gt = line.indexOf(QLatin1Char('>'), lt + 1);
+            if (gt < 0)
+                break;
+            const QStringView tag = line.sliced(lt, gt - lt + 1);
+            if (tag.size() >= 2 && (tag[1] == QLatin1Char('?') || tag[1] == QLatin1Char('!'))) {
+                lt = line.indexOf(QLatin1Char('<'), gt + 1);
+                continue;
+            }
+            if (tag.compare(QLatin1String("<OFX>"), Qt::CaseInsensitive) == 0) {
+                FMarkerFound = true;
+                AppendLine(line.sliced(gt + 1).trimmed());
+                return;
+            }
+            break;
+        }
+    }
+}
+
+void TOFXScanner::AppendLine(QStringView line)
+{
+    if (BufferEmpty()) {
+        FBuffer.truncate(0); // keeps the allocation
+        FPos = FNoLtBefore = FNoGtBefore = 0;
+    } else if (FPos > 4096 && FPos * 2 > FBuffer.size()) {
+        FBuffer.remove(0, FPos);
+        FNoLtBefore = std::max<qsizetype>(0, FNoLtBefore - FPos);
+        FNoGtBefore = std::max<qsizetype>(0, FNoGtBefore - FPos);
+        FPos = 0;
+    }
+    FBuffer.append(line);
+}
+
+qsizetype TOFXScanner::FindFrom(char16_t c, qsizetype &noneBefore)
+{
+    const qsizetype found = FBuffer.indexOf(QChar(c), std::max(FPos, noneBefore));
+    noneBefore = found >= 0 ? found : FBuffer.size();
+    return found;
+}
+
+void TOFXScanner::CutTag()
+{
+    const qsizetype lt = FindLt();
+    const qsizetype gt = lt >= 0 ? FindGt() : -1;
+    if (gt >= 0 && gt < lt) {
+        FPos = gt + 1; // a stray ">" before the next tag
+        return;
+    }
+    if (gt > lt) {
+        FTag = LookUpOFXTag(QStringView(FBuffer).sliced(lt, gt - lt + 1));
+        FTagFound = true;
+        FPos = gt + 1;
+        return;
+    }
+    // Nothing that starts a tag, or a tag that goes on in the next line.
+    FNeedInput = true;
+    if (!LinesRemain()) {
+        FPos = FBuffer.size(); // the rest can be no tag: reading ends
+        FEndOfText = true;
+    }
+}
+
+void TOFXScanner::CutValue()
+{
+    const qsizetype lt = FindLt();
+    if (lt >= 0) {
+        FValue = QStringView(FBuffer).sliced(FPos, lt - FPos).trimmed();
+        FPos = lt;
+        FValueFound = true;
+    } else if (LinesRemain()) {
+        FNeedInput = true;
+    } else {
+        FValue = QStringView(FBuffer).sliced(FPos).trimmed();
+        FPos = FBuffer.size();
+        FValueFound = true;
+    }
+}
+
+bool TOFXScanner::ApplyTag(TOFXTag tag, QStringView value)
+{
+    if (IsOFXStatementStart(tag)) {
+        if (FInStatement) {
+            CloseStatement();
+            return true;
+        }
+        OpenStatement(tag);
+        return false;
+    }
+    if (!FInStatement) {
+        DiscardEmptyCurrentAccount();
+        return false;
+    }
+    if (IsOFXStatementEnd(tag)) {
+        CloseStatement();
+        return false;
+    }
+    if (IsOFXAccountTag(tag)) {
+        SetAccountField(tag, value);
+        return false;
+    }
+    if (IsOFXTransactionStart(tag)) {
+        if (FInTransaction) {
+            CompleteTransaction();
+            return true;
+        }
+        OpenTransaction(tag);
+        return false;
+    }
+    if (IsOFXTransactionEnd(tag)) {
+        if (FInTransaction)
+            CompleteTransaction();
+        return false;
+    }
+    if (FInTransaction)
+        CollectField(tag, value);
+    return false;
+}
+
+void TOFXScanner::OpenStatement(TOFXTag tag)
+{
+    auto account = std::make_shared<TParsedAccount>(FFileName);
+    switch (tag) {
+    case TOFXTag::CCStmtRs:
+        account->AccountType = patCreditCard;
+        account->AccountRawType = QStringLiteral("Credit Card");
+        break;
+    case TOFXTag::InvStmtRs:
+        account->AccountType = patInvestment;
+        account->AccountRawType = QStringLiteral("Investment");
+        break;
+    default:
+        account->AccountType = patBank;
+        account->AccountRawType = QStringLiteral("Bank");
+        break;
+    }
+    FAccounts.push_back(TFileAccount { std::move(account), {} });
+    FCurrent = &FAccounts.back();
+    FInStatement = true;
+    FInLedgerBalance = false;
+}
+
+void TOFXScanner::CloseStatement()
+{
+    if (FInTransaction)
+        CompleteTransaction();
+    FInStatement = false;
+    FInLedgerBalance = false;
+}
+
+void TOFXScanner::SetAccountField(TOFXTag tag, QStringView value)
+{
+    TParsedAccount &account = *FCurrent->Account;
+    switch (tag) {
+    case TOFXTag::AcctId:
+        account.AccountID = value.toString();
+        break;
+    case TOFXTag::BankId:
+        account.BankID = value.toString();
+        break;
+    case TOFXTag::IntuBid:
+        account.IntuBID = value.toString();
+        break;
+    case TOFXTag::Org:
+        account.FinancialOrganization = value.toString();
+        break;
+    case TOFXTag::Fid:
+        account.FinancialOrganizationID = value.toString();
+        break;
+    case TOFXTag::AcctType:
+        account.AccountName = value.toString();
+        break;
+    case TOFXTag::CurDef:
+        account.Currency = value.toString();
+        break;
+    case TOFXTag::LedgerBal:
+        FInLedgerBalance = true;
+        break;
+    case TOFXTag::AvailBal:
+    case TOFXTag::LedgerBalEnd:
+        FInLedgerBalance = false;
+        break;
+    case TOFXTag::BalAmt:
+        if (FInLedgerBalance)
+            account.RawBalance = WithLocaleDecimalPoint(value.toString());
+        break;
+    default: // the statement's start and end dates are not used
+        break;
+    }
+}
+
+void TOFXScanner::OpenTransaction(TOFXTag tag)
+{
+    FOpen = TOpenTransaction();
+    switch (tag) {
+    case TOFXTag::InvBuy:
+        FOpen.InvestmentAction = QStringLiteral("BUY");
+        break;
+    case TOFXTag::InvSell:
+        FOpen.InvestmentAction = QStringLiteral("SELL");
+        break;
+    case TOFXTag::Income:
+        FOpen.InvestmentAction = QStringLiteral("INCOME");
+        break;
+    case TOFXTag::Transfer:
+        FOpen.InvestmentAction = QStringLiteral("TRANSFER");
+        break;
+    case TOFXTag::InvExpense:
+        FOpen.InvestmentAction = QStringLiteral("EXPENSE");
+        break;
+    default:
+        break;
+    }
+    FInTransaction = true;
+}
+
+void TOFXScanner::CompleteTransaction()
+{
+    FInTransaction = false;
+    ++FCount;
+    auto t = std::make_unique<TParsedTransaction>(FCurrent->Account);
+    t->SetRow(FCount);
+    t->SetDate(ConvertOFXDate(FOpen.Date, FOffsets));
+    const double amount = TOFXParser::OFXStrToAmount(FOpen.Amount);
+    if (amount > 0)
+        t->SetAmountIn(amount);
+    else
+        t->SetAmountOut(amount < 0 ? -amount : 0.0);
+    t->SetMemo(FOpen.Memo);
+    t->SetPayee(FOpen.Name);
+    t->SetCheckNum(FOpen.CheckNum);
+    t->SetReference(FOpen.Reference);
+    t->SetInvestmentAction(FOpen.InvestmentAction);
+    t->SetTransType(FOpen.TransType);
+    t->SetSecurityName(FOpen.SecurityIDType);
+    t->SetSecurityID(FOpen.SecurityID);
+    if (!FOpen.UnitPrice.isEmpty())
+        t->SetPrice(TOFXParser::OFXStrToAmount(FOpen.UnitPrice));
+    if (!FOpen.Commission.isEmpty())
+        t->SetCommission(TOFXParser::OFXStrToAmount(FOpen.Commission));
+    if (!FOpen.Units.isEmpty())
+        t->SetQuantity(TOFXParser::OFXStrToAmount(FOpen.Units));
+    if (!FOpen.Fees.isEmpty())
+        t->SetFees(TOFXParser::OFXStrToAmount(FOpen.Fees));
+    if (!FOpen.Markup.isEmpty())
+        t->SetMarkup(TOFXParser::OFXStrToAmount(FOpen.Markup));
+    FCurrent->Transactions.push_back(std::move(t));
+    FOpen = TOpenTransaction();
+}
+
+void TOFXScanner::CollectField(TOFXTag tag, QStringView value)
+{
+    switch (tag) {
+    case TOFXTag::TrnType:
+        FOpen.TransType = value.toString();
+        break;
+    case TOFXTag::DtPosted:
+    case TOFXTag::DtSettle:
+        FOpen.Date = value.toString();
+        break;
+    case TOFXTag::TrnAmt:
+    case TOFXTag::Total:
+        FOpen.Amount = value.toString();
+        break;
+    case TOFXTag::FitId:
+        FOpen.Reference = value.toString();
+        break;
+    case TOFXTag::Name:
+        FOpen.Name = DecodeAmpersands(value);
+        break;
+    case TOFXTag::Memo:
+        FOpen.Memo = DecodeAmpersands(value);
+        break;
+    case TOFXTag::CheckNum:
+        FOpen.CheckNum = value.toString();
+        break;
+    case TOFXTag::UniqueId:
+        FOpen.SecurityID = value.toString();
+        break;
+    case TOFXTag::UniqueIdType:
+        FOpen.SecurityIDType = value.toString();
+        break;
+    case TOFXTag::Units:
+        FOpen.Units = value.toString();
+        break;
+    case TOFXTag::UnitPrice:
+        FOpen.UnitPrice = value.toString();
+        break;
+    case TOFXTag::Markup:
+        FOpen.Markup = value.toString();
+        break;
+    case TOFXTag::Commission:
+        FOpen.Commission = value.toString();
+        break;
+    case TOFXTag::Fees:
+        FOpen.Fees = value.toString();
+        break;
+    default:
+        break;
+    }
+}
+
+void TOFXScanner::DiscardEmptyCurrentAccount()
+{
+    if (!FCurrent || !FCurrent->Transactions.empty())
+        return;
+    FAccounts.pop_back(); // the current account is always the last one
+    FCurrent = nullptr;
+}
+
+void TOFXScanner::DeliverAll()
+{
+    for (TFileAccount &entry : FAccounts) {
+        entry.Account->ApplyBalance();
+        for (std::unique_ptr<TParsedTransaction> &t : entry.Transactions)
+            DeliverTransaction(FViewCallback, std::move(t));
+        entry.Transactions.clear();
+    }
+}
+
+} // namespace
+
+int TOFXParser::ParseFile(const QString &fileName, const TLoadCallback &loadCallback,
+    const TImportItemCallback &viewCallback)
+{
+    const TTextLines lines = TTextLines::FromFile(fileName);
+    return ParseLines(lines, fileName, loadCallback, viewCallback);
+}
+
+int TOFXParser::ParseStrings(const QStringList &list, const QString &fileName,
+    const TLoadCallback &loadCallback, const TImportItemCallback &viewCallback)
+{
+    const TTextLines lines = TTextLines::FromList(list);
+    return ParseLines(lines, fileName, loadCallback, viewCallback);
+}
+
+int TOFXParser::ParseLines(const TTextLines &lines, const QString &fileName,
+    const TLoadCallback &loadCallback, const TImportItemCallback &viewCallback)
+{
+    TOFXScanner scanner(lines, fileName, loadCallback, viewCallback);
+    return scanner.Run();
+}
+
+TDateTime TOFXParser::OFXStrToDate(QStringView s)
+{
+    TLocalOffsetCache offsets;
+    return ConvertOFXDate(s, offsets);
+}
+
+double TOFXParser::OFXStrToAmount(QStringView s)
+{
+    if (!s.contains(QLatin1Char(','))
+        && StatementNumberLocale().decimalPoint() == QLatin1String("."))
+        return ReadLocaleNumber(s);
+    QString text = s.toString();
+    text.remove(QLatin1Char(','));
+    return ReadLocaleNumber(WithLocaleDecimalPoint(std::move(text)));
+}

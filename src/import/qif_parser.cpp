@@ -1,0 +1,385 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "import/qif_parser.h"
+
+#include "app/utilities.h"
+#include "import/date_helper.h"
+#include "import/text_decoding.h"
+
+#include <QFileInfo>
+
+#include <cmath>
+#include <memory>
+
+namespace {
+
+struct TLineParts {
+    QStringView Tag;
+    QStringView SubTag;
+    QStringView Value;
+    QStringView FullValue;
+};
+
+TLineParts SplitIntoParts(QStringView line)
+{
+    QStringView text = line.trimmed();
+    if (text.startsWith(QLatin1Char('"'))) {
+        text = text.sliced(1);
+        if (text.endsWith(QLatin1Char('"')))
+            text.chop(1);
+    }
+    TLineParts parts;
+    if (text.isEmpty())
+        return parts;
+    parts.Tag = text.first(1);
+    parts.FullValue = text.sliced(1);
+    parts.Value = parts.FullValue;
+    if (parts.Tag == QLatin1String("!") || parts.Tag == QLatin1String("M")) {
+        const qsizetype colon = parts.FullValue.indexOf(QLatin1Char(':'));
+        if (colon >= 0) {
+            parts.SubTag = parts.FullValue.first(colon).trimmed();
+            parts.Value = parts.FullValue.sliced(colon + 1).trimmed();
+        }
+    }
+    return parts;
+}
+
+bool SameWord(QStringView text, const char *word)
+{
+    return text.compare(QLatin1String(word), Qt::CaseInsensitive) == 0;
+}
+
+bool IsSkippedList(QStringView type)
+{
+    for (const char *list : { "CAT", "MEMORIZED", "CLASS", "TAG", "SECURITY", "PRICES", "BUDGET",
+             "INVITEM", "TEMPLATE" }) {
+        if (SameWord(type, list))
+            return true;
+    }
+    return false;
+}
+
+// Kind code for a register type; -1 leaves the account's kind as it is.
+int AccountKindOf(QStringView type)
+{
+    static const struct {
+        const char *Type;
+        int Kind;
+    } kinds[] = { { "BANK", patBank }, { "CCARD", patCreditCard }, { "CASH", patCash },
+        { "INVST", patInvestment }, { "OTH A", patOtherAsset }, { "OTH L", patOtherLiability } };
+    for (const auto &kind : kinds) {
+        if (SameWord(type, kind.Type))
+            return kind.Kind;
+    }
+    return -1;
+}
+
+double ReadAmount(QStringView text)
+{
+    const double value = ParseAmountText(text.toString());
+    return std::isfinite(value) ? value : 0.0;
+}
+
+class TQIFReader {
+public:
+    TQIFReader(const TTextLines &lines, const QString &fileName, const TLoadCallback &loadCallback,
+        const TImportItemCallback &viewCallback, const TImportResetCallback &resetCallback,
+        const QString &dateFormat)
+        : FLines(lines)
+        , FFileName(QFileInfo(fileName).fileName())
+        , FLoadCallback(loadCallback)
+        , FViewCallback(viewCallback)
+        , FResetCallback(resetCallback)
+        , FDateFormat(dateFormat)
+    {
+    }
+
+    int Run();
+
+private:
+    enum class TLineResult { Next, Restart };
+
+    void StartReading();
+    TLineResult HandleLine(QStringView line);
+    void HandleHeader(const TLineParts &parts);
+    void HandleAccountLine(const TLineParts &parts);
+    TLineResult HandleRegisterLine(const TLineParts &parts);
+    TLineResult ApplyDate(QStringView text);
+    void StartSplitPart(QStringView category);
+    void FinishRecord();
+    void DeliverCurrent();
+    std::shared_ptr<TParsedAccount> NewAccount() const;
+
+    const TTextLines &FLines;
+    const QString FFileName;
+    const TLoadCallback &FLoadCallback;
+    const TImportItemCallback &FViewCallback;
+    const TImportResetCallback &FResetCallback;
+
+    QString FDateFormat;
+    int FOrderChanges = 0;
+    int FCount = 0;
+    std::shared_ptr<TParsedAccount> FAccount;
+    std::unique_ptr<TParsedTransaction> FCurrent;
+    bool FSkipping = false;
+    bool FInAccountBlock = false;
+    bool FInRegister = false;
+};
+
+int TQIFReader::Run()
+{
+    const TLoadEndReport endReport(FLoadCallback);
+    ReportLoad(FLoadCallback, lmStart, 0);
+    StartReading();
+    for (qsizetype i = 0; i < FLines.size(); ++i) {
+        if (!ReportLoad(FLoadCallback, lmProgress, FCount))
+            break;
+        if (HandleLine(FLines[i]) == TLineResult::Restart) {
+            ReportReset(FResetCallback);
+            StartReading();
+            i = -1;
+        }
+    }
+    FinishRecord();
+    FAccount.reset();
+    return FCount;
+}
+
+// A fresh start from the first line; only the date order and the number of
+// times it changed are kept.
+void TQIFReader::StartReading()
+{
+    FCurrent.reset();
+    FAccount.reset();
+    FCount = 0;
+    FSkipping = FInAccountBlock = FInRegister = false;
+}
+
+TQIFReader::TLineResult TQIFReader::HandleLine(QStringView line)
+{
+    const TLineParts parts = SplitIntoParts(line);
+    if (parts.Tag == QLatin1String("!")) {
+        HandleHeader(parts);
+        return TLineResult::Next;
+    }
+    if (FSkipping)
+        return TLineResult::Next;
+    if (FInAccountBlock) {
+        HandleAccountLine(parts);
+        return TLineResult::Next;
+    }
+    if (FInRegister)
+        return HandleRegisterLine(parts);
+    return TLineResult::Next; // outside any section
+}
+
+void TQIFReader::HandleHeader(const TLineParts &parts)
+{
+    if ((SameWord(parts.SubTag, "OPTION") || SameWord(parts.SubTag, "CLEAR"))
+        && SameWord(parts.Value, "AUTOSWITCH")) {
+        FSkipping = FInAccountBlock = FInRegister = false;
+    } else if (parts.SubTag.isEmpty() && SameWord(parts.Value, "ACCOUNT")) {
+        FAccount = NewAccount(); // an account left without transactions goes with it
+        FSkipping = FInRegister = false;
+        FInAccountBlock = true;
+    } else if (SameWord(parts.SubTag, "TYPE")) {
+        FInAccountBlock = false;
+        if (IsSkippedList(parts.Value)) {
+            FSkipping = true;
+            FInRegister = false;
+            return;
+        }
+        if (!FAccount)
+            FAccount = NewAccount();
+        FAccount->AccountRawType = parts.Value.toString();
+        const int kind = AccountKindOf(parts.Value);
+        if (kind >= 0)
+            FAccount->AccountType = static_cast<std::uint8_t>(kind);
+        FSkipping = false;
+        FInRegister = true;
+    }
+}
+
+void TQIFReader::HandleAccountLine(const TLineParts &parts)
+{
+    if (parts.Tag == QLatin1String("N"))
+        FAccount->AccountName = parts.Value.toString();
+    else if (parts.Tag == QLatin1String("T"))
+        FAccount->AccountID = parts.Value.toString();
+    else if (parts.Tag == QLatin1String("^"))
+        FInAccountBlock = false;
+}
+
+TQIFReader::TLineResult TQIFReader::HandleRegisterLine(const TLineParts &parts)
+{
+    if (!FAccount)
+        FAccount = NewAccount();
+    if (parts.Tag == QLatin1String("^")) {
+        FinishRecord();
+        return TLineResult::Next;
+    }
+    if (!FCurrent)
+        FCurrent = std::make_unique<TParsedTransaction>(FAccount);
+    if (parts.Tag.size() != 1)
+        return TLineResult::Next;
+
+    TParsedTransaction &t = *FCurrent;
+    const QString value = parts.Value.toString();
+    switch (parts.Tag.front().unicode()) {
+    case u'D':
+        return ApplyDate(parts.Value);
+    case u'M':
+        t.SetMemo(parts.FullValue.toString());
+        t.SetReference(value);
+        break;
+    case u'P':
+        t.SetPayee(value);
+        break;
+    case u'N':
+        if (FAccount->AccountType == patInvestment)
+            t.SetInvestmentAction(value);
+        else
+            t.SetCheckNum(value);
+        break;
+    case u'T': {
+        const double amount = ReadAmount(parts.Value);
+        t.SetAmountIn(amount > 0 ? amount : 0.0);
+        t.SetAmountOut(amount < 0 ? -amount : 0.0);
+        break;
+    }
+    case u'A':
+        t.SetAddress(t.Address() + value);
+        break;
+    case u'L':
+        t.SetRawCategory(value);
+        break;
+    case u'C':
+        t.SetCleared(value);
+        break;
+    case u'F':
+        t.SetReimbursed(value);
+        break;
+    case u'Y':
+        t.SetSecurityName(value);
+        break;
+    case u'I':
+        t.SetPrice(ReadAmount(parts.Value));
+        break;
+    case u'Q':
+        t.SetQuantity(ReadAmount(parts.Value));
+        break;
+    case u'O':
+        t.SetCommission(ReadAmount(parts.Value));
+        break;
+    case u'S':
+        StartSplitPart(parts.Value);
+        break;
+    case u'$':
+        if (t.SplitPart())
+            t.SetSplitAmount(ReadAmount(parts.Value));
+        else
+            t.SetAmountTransferred(ReadAmount(parts.Value));
+        break;
+    case u'E':
+        t.SetMemo(value);
+        t.SetReference(value);
+        break;
+    default:
+        break; // unknown letters leave the record untouched
+    }
+    return TLineResult::Next;
+}
+
+// The first two times a date fits only another order the file is read again
+// from the start with that order; later changes just carry on.
+TQIFReader::TLineResult TQIFReader::ApplyDate(QStringView text)
+{
+    TDateTime date = 0;
+    QString fitted = FDateFormat;
+    if (!TDateHelper::ConvertDate(text, date, fitted)) {
+        FCurrent->SetDate(Today());
+        return TLineResult::Next;
+    }
+    if (fitted.compare(FDateFormat, Qt::CaseInsensitive) != 0) {
+        FDateFormat = fitted;
+        if (++FOrderChanges <= 2)
+            return TLineResult::Restart;
+    }
+    FCurrent->SetDate(date);
+    return TLineResult::Next;
+}
+
+// "S" starts one part of a split: a touched record is delivered first (as the
+// whole when it is no part itself) and the part takes over its date and payee.
+void TQIFReader::StartSplitPart(QStringView category)
+{
+    std::shared_ptr<TParsedAccount> account = FCurrent->SharedAccount();
+    TDateTime date = 0;
+    QString payee;
+    const bool carryOver = FCurrent->isTouched();
+    if (carryOver) {
+        if (!FCurrent->SplitPart())
+            FCurrent->SetSplitParent(true);
+        date = FCurrent->Date();
+        payee = FCurrent->Payee();
+        DeliverCurrent();
+    }
+    FCurrent = std::make_unique<TParsedTransaction>(std::move(account));
+    FCurrent->SetSplitPart(true);
+    if (carryOver) {
+        FCurrent->SetDate(date);
+        FCurrent->SetPayee(payee);
+    }
+    FCurrent->SetRawCategory(category.toString());
+}
+
+void TQIFReader::FinishRecord()
+{
+    if (FCurrent && FCurrent->isTouched())
+        DeliverCurrent();
+    FCurrent.reset();
+}
+
+void TQIFReader::DeliverCurrent()
+{
+    ++FCount;
+    FCurrent->SetRow(FCount);
+    DeliverTransaction(FViewCallback, std::move(FCurrent));
+}
+
+std::shared_ptr<TParsedAccount> TQIFReader::NewAccount() const
+{
+    return std::make_shared<TParsedAccount>(FFileName);
+}
+
+} // namespace
+
+TQIFTagValue TQIFParser::SplitLine(QStringView line)
+{
+    const TLineParts parts = SplitIntoParts(line);
+    return TQIFTagValue { parts.Tag.toString(), parts.SubTag.toString(), parts.Value.toString(),
+        parts.FullValue.toString() };
+}
+
+int TQIFParser::ParseFile(const QString &fileName, const TLoadCallback &loadCallback,
+    const TImportItemCallback &viewCallback, const TImportResetCallback &resetCallback,
+    const QString &aDateFormat)
+{
+    const TTextLines lines = TTextLines::FromFile(fileName);
+    return ParseLines(lines, fileName, loadCallback, viewCallback, resetCallback, aDateFormat);
+}
+
+int TQIFParser::ParseStrings(const QStringList &list, const QString &fileName,
+    const TLoadCallback &loadCallback, const TImportItemCallback &viewCallback,
+    const TImportResetCallback &resetCallback, const QString &aDateFormat)
+{
+    const TTextLines lines = TTextLines::FromList(list);
+    return ParseLines(lines, fileName, loadCallback, viewCallback, resetCallback, aDateFormat);
+}
+
+int TQIFParser::ParseLines(const TTextLines &lines, const QString &fileName,
+    const TLoadCallback &loadCallback, const TImportItemCallback &viewCallback,
+    const TImportResetCallback &resetCallback, const QString &aDateFormat)
+{
+    TQIFReader reader(lines, fileName, loadCallback, viewCallback, resetCallback, aDateFormat);
+    return reader.Run();
+}
