@@ -1,0 +1,149 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "import/parsed_statement.h"
+
+#include <QLocale>
+
+#include <algorithm>
+#include <gtest/gtest.h>
+
+TEST(ParsedTransaction, NotesJoinThePartsThatArePresent)
+{
+    struct Case {
+        const char *category, *payee, *memo, *checkNum;
+        const char *notes, *withoutCategory;
+    };
+    const Case cases[] = {
+        { "Food", "Corner Shop", "Card 1234", "77", "Food: Corner Shop: Card 1234: Ch: 77",
+            "Corner Shop: Card 1234" },
+        { "", "", "Card 1234", "", "Card 1234", "Card 1234" },
+        { "", "", "", "", "", "" },
+        { "Food", "Shop", "", "", "Food: Shop", "Shop" },
+        { "", "Landlord", "Rent", "", "Landlord: Rent", "Landlord: Rent" },
+        { "", "Landlord", "", "", "Landlord", "Landlord" },
+        { "", "", "", "77", "Ch: 77", "" },
+        { "Food", "", "", "77", "Food: Ch: 77", "" },
+    };
+    for (const Case &c : cases) {
+        TParsedTransaction t;
+        t.SetRawCategory(c.category);
+        t.SetPayee(c.payee);
+        t.SetMemo(c.memo);
+        t.SetCheckNum(c.checkNum);
+        EXPECT_EQ(t.Notes(), c.notes) << c.notes;
+        EXPECT_EQ(t.NotesWithoutCategory(), c.withoutCategory) << c.notes;
+    }
+}
+
+TEST(ParsedTransaction, EverySetterMarksTheTransactionTouched)
+{
+    TParsedTransaction fresh;
+    EXPECT_FALSE(fresh.isTouched());
+    EXPECT_EQ(fresh.Amount(), 0);
+
+    TParsedTransaction withAmount;
+    withAmount.SetAmountOut(0);
+    EXPECT_TRUE(withAmount.isTouched());
+    TParsedTransaction withSplit;
+    withSplit.SetSplitPart(false);
+    EXPECT_TRUE(withSplit.isTouched());
+}
+
+TEST(ParsedTransaction, AccountValuesPassThroughAndAreEmptyWithoutAccount)
+{
+    TParsedTransaction lonely;
+    EXPECT_EQ(lonely.AccountName(), "");
+    EXPECT_EQ(lonely.AccountType(), patNone);
+    EXPECT_EQ(lonely.AccountBalance(), 0);
+    EXPECT_EQ(lonely.Account(), nullptr);
+
+    auto account = std::make_shared<TParsedAccount>("card.ofx");
+    account->AccountRawType = "Credit Card";
+    account->AccountType = patCreditCard;
+    account->AccountID = "4000-1";
+    TParsedTransaction t(account);
+    EXPECT_EQ(t.AccountName(), "Credit Card"); // no name: the raw kind
+    account->AccountName = "Visa";
+    EXPECT_EQ(t.AccountName(), "Visa");
+    EXPECT_EQ(t.AccountType(), patCreditCard);
+    EXPECT_EQ(t.AccountID(), "4000-1");
+    EXPECT_EQ(t.FileName(), "card.ofx");
+    EXPECT_FALSE(t.isTouched());
+}
+
+TEST(ParsedAccount, LivesAsLongAsItHasTransactionsAndLeavesTheRegistry)
+{
+    const int before = RegisteredParsedAccountCount();
+    auto first = std::make_unique<TParsedTransaction>(std::make_shared<TParsedAccount>("a.qif"));
+    TParsedAccount *account = first->Account();
+    auto second = std::make_unique<TParsedTransaction>(first->SharedAccount());
+    EXPECT_EQ(RegisteredParsedAccountCount(), before + 1);
+    EXPECT_EQ(account->TransactionCount(), 2);
+
+    first.reset();
+    EXPECT_EQ(RegisteredParsedAccountCount(), before + 1);
+    ASSERT_EQ(account->Transactions(), std::vector<TParsedTransaction *> { second.get() });
+
+    second.reset(); // the last one takes the account with it
+    EXPECT_EQ(RegisteredParsedAccountCount(), before);
+    const auto live = RegisteredParsedAccounts();
+    EXPECT_EQ(std::find(live.begin(), live.end(), account), live.end());
+}
+
+TEST(ParsedAccount, DateRangeWidensWithDatesAndShrinksWhenTransactionsGo)
+{
+    auto account = std::make_shared<TParsedAccount>();
+    auto early = std::make_unique<TParsedTransaction>(account);
+    TParsedTransaction undated(account); // day 0 never counts
+    auto late = std::make_unique<TParsedTransaction>(account);
+    early->SetDate(EncodeDate(2011, 3, 1));
+    late->SetDate(EncodeDate(2011, 3, 31));
+    EXPECT_EQ(account->MinDate(), EncodeDate(2011, 3, 1));
+    EXPECT_EQ(account->MaxDate(), EncodeDate(2011, 3, 31));
+
+    late.reset();
+    EXPECT_EQ(account->MaxDate(), EncodeDate(2011, 3, 1));
+    early.reset();
+    EXPECT_EQ(account->MinDate(), 0);
+    EXPECT_EQ(account->MaxDate(), 0);
+    EXPECT_TRUE(account->HasTransactions());
+}
+
+TEST(ParsedAccount, ApplyBalanceGivesEachTransactionTheBalanceAfterIt)
+{
+    auto account = std::make_shared<TParsedAccount>();
+    TParsedTransaction pay(account), earn(account), spend(account);
+    pay.SetAmountOut(30);
+    earn.SetAmountIn(100);
+    spend.SetAmountOut(20);
+    account->RawBalance = "150.5";
+    account->ApplyBalance();
+    EXPECT_DOUBLE_EQ(account->Balance, 150.5);
+    EXPECT_DOUBLE_EQ(spend.Balance(), 150.5);
+    EXPECT_DOUBLE_EQ(earn.Balance(), 170.5);
+    EXPECT_DOUBLE_EQ(pay.Balance(), 70.5);
+
+    account->RawBalance = "n/a"; // unreadable: the balance stays
+    account->ApplyBalance();
+    EXPECT_DOUBLE_EQ(account->Balance, 150.5);
+    account->RawBalance = "1,000.00"; // no thousands separators in a balance
+    account->ApplyBalance();
+    EXPECT_DOUBLE_EQ(account->Balance, 150.5);
+}
+
+TEST(ParsedAccount, EmptyingALargeAccountInAnyOrderKeepsTheListWhole)
+{
+    auto account = std::make_shared<TParsedAccount>();
+    std::vector<std::unique_ptr<TParsedTransaction>> rows;
+    for (int i = 0; i < 1000; ++i) {
+        rows.push_back(std::make_unique<TParsedTransaction>(account));
+        rows.back()->SetRow(i);
+    }
+    for (size_t i = 0; i < rows.size(); i += 2) // every other one, from the front
+        rows[i].reset();
+    const auto left = account->Transactions();
+    ASSERT_EQ(left.size(), 500u);
+    for (size_t i = 0; i < left.size(); ++i)
+        EXPECT_EQ(left[i]->Row(), static_cast<int>(2 * i + 1));
+    rows.clear();
+    EXPECT_FALSE(account->HasTransactions());
+}
