@@ -39,3 +39,7 @@ void TUserHooks::OpenDocument(const QString &) { }
 TUserHooks &UserHooks() { return installedHooks ? *installedHooks : defaultHooks(); }
 
 void InstallUserHooks(TUserHooks *hooks) { installedHooks = hooks; }
+
+bool TUserHooks::AskDatabasePassword(QString &) { return false; }
+
+int TUserHooks::Welcome(TBudgetFile &, QString &, int) { return 0; }

@@ -6,6 +6,8 @@
 
 #include <QString>
 
+class TBudgetFile;
+
 // Message box flags and answers, numbered as the classic message box API does so
 // that stored or translated texts that mention them keep their meaning.
 namespace MessageBoxFlags {
@@ -40,6 +42,14 @@ public:
     virtual QString BrowseForFolder(const QString &title, const QString &startFolder);
     virtual void OpenUrl(const QString &address);
     virtual void OpenDocument(const QString &pathOrAddress);
+
+    // The password prompt of a protected budget file; true with the entered
+    // text when the user confirms.
+    virtual bool AskDatabasePassword(QString &password);
+    // The welcome dialog for a budget file entry (add, edit); it may change the
+    // entry's file name and alias. Returns 0 when left, 1 create a new file,
+    // 2 use an existing file, 3 restore from the backup named in backup.
+    virtual int Welcome(TBudgetFile &budgetFile, QString &backup, int dialogType);
 };
 
 // The installed hooks; a quiet default that answers "no" to every question

@@ -108,3 +108,29 @@ QString IfThenText(bool flag, const QString &whenTrue, const QString &whenFalse)
 void OpenDocument(const QString &pathOrAddress) { UserHooks().OpenDocument(pathOrAddress); }
 
 void OpenUrl(const QString &address) { UserHooks().OpenUrl(address); }
+
+QString FormatText(const QString &format, const QStringList &arguments)
+{
+    QString result;
+    result.reserve(format.size());
+    qsizetype next = 0;
+    for (qsizetype i = 0; i < format.size(); ++i) {
+        const QChar c = format[i];
+        if (c != QLatin1Char('%') || i + 1 >= format.size()) {
+            result += c;
+            continue;
+        }
+        const QChar kind = format[i + 1];
+        if (kind == QLatin1Char('%')) {
+            result += QLatin1Char('%');
+            ++i;
+        } else if (kind == QLatin1Char('s') || kind == QLatin1Char('d')) {
+            if (next < arguments.size())
+                result += arguments[next++];
+            ++i;
+        } else {
+            result += c;
+        }
+    }
+    return result;
+}

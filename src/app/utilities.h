@@ -31,5 +31,9 @@ QString IfThenText(bool flag, const QString &whenTrue, const QString &whenFalse 
 void OpenDocument(const QString &pathOrAddress);
 void OpenUrl(const QString &address);
 
+// Fills "%s" and "%d" placeholders in order ("%%" is one "%"), as texts from
+// language files write them.
+QString FormatText(const QString &format, const QStringList &arguments);
+
 // Ensures a path ends with exactly one separator.
 QString IncludeTrailingPathDelimiter(const QString &path);

@@ -31,15 +31,15 @@ int execOn(sqlite3 *handle, const char *sql)
 
 // ---- TDatabaseError --------------------------------------------------------
 
-TDatabaseError::TDatabaseError(const QString &message, int code, int extendedCode)
+TDatabaseError::TDatabaseError(
+    const QString &message, int code, int extendedCode, bool passwordRefused)
     : std::runtime_error(message.toStdString())
     , FMessage(message)
     , FCode(code)
     , FExtendedCode(extendedCode)
+    , FPasswordRefused(passwordRefused)
 {
 }
-
-bool TDatabaseError::PasswordRefused() const { return FCode == SQLITE_NOTADB; }
 
 QString QuoteIdentifier(const QString &name)
 {
@@ -225,7 +225,8 @@ bool TDatabase::IsPlainDatabaseFile(const QString &fileName)
 
 void TDatabase::openHandle(const QString &fileName, const QString &password)
 {
-    const bool encrypted = !password.isEmpty() && !IsPlainDatabaseFile(fileName);
+    const bool plain = IsPlainDatabaseFile(fileName);
+    const bool encrypted = !password.isEmpty() && !plain;
     sqlite3 *handle = nullptr;
     // Attached files (compaction, password changes) are created through this
     // handle too; a missing budget file is refused before we get here.
@@ -243,7 +244,9 @@ void TDatabase::openHandle(const QString &fileName, const QString &password)
                                        : QString::fromUtf8(sqlite3_errstr(rc));
         const int extended = handle ? sqlite3_extended_errcode(handle) : rc;
         sqlite3_close(handle);
-        throw TDatabaseError(message, rc & 0xFF, extended);
+        // Only a file without the plain header can be one whose key was wrong.
+        const bool passwordRefused = (rc & 0xFF) == SQLITE_NOTADB && !plain;
+        throw TDatabaseError(message, rc & 0xFF, extended, passwordRefused);
     }
     sqlite3_busy_timeout(handle, 3000);
     sqlite3_extended_result_codes(handle, 0);

@@ -18,18 +18,20 @@ struct sqlite3_stmt;
 
 class TDatabaseError : public std::runtime_error {
 public:
-    TDatabaseError(const QString &message, int code, int extendedCode = 0);
+    TDatabaseError(
+        const QString &message, int code, int extendedCode = 0, bool passwordRefused = false);
 
     QString Message() const { return FMessage; }
     int Code() const { return FCode; }
     int ExtendedCode() const { return FExtendedCode; }
     // The file is encrypted and the password did not open it.
-    bool PasswordRefused() const;
+    bool PasswordRefused() const { return FPasswordRefused; }
 
 private:
     QString FMessage;
     int FCode;
     int FExtendedCode;
+    bool FPasswordRefused;
 };
 
 class TDatabase;

@@ -16,12 +16,8 @@ std::unique_ptr<QTemporaryDir> &home()
     return dir;
 }
 
-} // namespace
-
-void SetUpTestHome()
+void pointHomeAt(const QString &path)
 {
-    home() = std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/hl-test-XXXXXX"));
-    const QString path = home()->path();
     const QByteArray base = path.toLocal8Bit();
     qputenv("HOME", base);
     qputenv("XDG_CONFIG_HOME", base + "/.config");
@@ -29,11 +25,18 @@ void SetUpTestHome()
     qputenv("XDG_CACHE_HOME", base + "/.cache");
     qputenv("XDG_STATE_HOME", base + "/.local/state");
     qputenv("XDG_RUNTIME_DIR", base + "/runtime");
-    qputenv("XDG_DOCUMENTS_DIR", base + "/Documents");
-    qunsetenv("XDG_CONFIG_DIRS");
     QDir(path).mkpath(QStringLiteral("runtime"));
     QFile::setPermissions(path + QStringLiteral("/runtime"),
         QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+}
+
+} // namespace
+
+void SetUpTestHome()
+{
+    home() = std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/hl-test-XXXXXX"));
+    pointHomeAt(home()->path());
+    qunsetenv("XDG_CONFIG_DIRS");
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
 }
@@ -46,5 +49,12 @@ QString MakeTempFolder(const QString &prefix)
     const QString path
         = TestHomePath() + QStringLiteral("/tmp/") + prefix + QString::number(++counter);
     QDir().mkpath(path);
+    return path;
+}
+
+QString UseFreshHome()
+{
+    const QString path = MakeTempFolder(QStringLiteral("home"));
+    pointHomeAt(path);
     return path;
 }

@@ -12,3 +12,7 @@ QString TestHomePath();
 
 // A fresh empty folder inside the test home, unique per call.
 QString MakeTempFolder(const QString &prefix = QStringLiteral("t"));
+
+// Points HOME and the XDG folders at a new empty folder inside the test home,
+// so a test starts like a first run on a fresh account. Returns that folder.
+QString UseFreshHome();

@@ -1,0 +1,65 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Making a budget file, switching to another one and protecting it.
+#include "app/data_module.h"
+#include "app/user_hooks.h"
+#include "app/utilities.h"
+
+#include <QFileInfo>
+
+bool Tdm::CreateDataBaseFile(const QString &filename)
+{
+    try {
+        TDatabase::CreateEmptyFile(filename);
+        return true;
+    } catch (const TDatabaseError &error) {
+        const int answer = ShowMessageBox(FormatText(Text(30002), { error.Message() }),
+            MessageBoxFlags::IconWarning | MessageBoxFlags::YesNo);
+        if (answer == MessageBoxResult::Yes)
+            throw;
+        return false;
+    }
+}
+
+bool Tdm::ChangeDatabaseTo(TBudgetFile *B)
+{
+    SaveCurrentTransactionId();
+    CurrentBudgetFile = B;
+    SaveBudgetFiles();
+    DBConnectionClose();
+    password.clear();
+    return CheckConnection();
+}
+
+bool Tdm::AskForDatabase(TBudgetFile *B, int kind)
+{
+    if (!B)
+        return false;
+    QString backup;
+    switch (UserHooks().Welcome(*B, backup, kind)) {
+    case wcCreate:
+        return CreateDataBaseFile(B->FileName);
+    case wcUseExisting:
+        return QFileInfo::exists(B->FileName);
+    case wcRestore:
+        return RestoreDatabase(backup, B->FileName);
+    default:
+        return false;
+    }
+}
+
+bool Tdm::SetDBPassword(const QString &newpass)
+{
+    if (!CheckConnection())
+        return false;
+    Dirty = true;
+    try {
+        dbConnection.SetPassword(newpass);
+        Dirty = false;
+        DBConnectionClose();
+        password = newpass;
+        return true;
+    } catch (const TDatabaseError &error) {
+        ShowMessageBox(error.Message(), MessageBoxFlags::IconInformation | MessageBoxFlags::Ok);
+        return false;
+    }
+}

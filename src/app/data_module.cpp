@@ -1,0 +1,287 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "app/data_module.h"
+
+#include "app/application_identity.h"
+#include "app/settings_store.h"
+#include "app/single_instance.h"
+#include "app/user_hooks.h"
+#include "app/utilities.h"
+#include "i18n/translator.h"
+#include "schema/db_schema.h"
+
+#include <QFileInfo>
+
+namespace {
+
+// The data module's built-in English texts by id.
+const QHash<int, QString> &defaultTexts()
+{
+    static const QHash<int, QString> texts = {
+        { 30001, QStringLiteral("Add new...") },
+        { 30002,
+            QStringLiteral("The application has tried to create a budget file and received this "
+                           "message:\n%s\nWould you like to report it?") },
+        { 30003, QStringLiteral("Date") },
+        { 30004, QStringLiteral("Category") },
+        { 30005, QStringLiteral("Notes") },
+        { 30006, QStringLiteral("In") },
+        { 30007, QStringLiteral("Out") },
+        { 30008, QStringLiteral("Year/Month") },
+        { 30010, QStringLiteral("Group") },
+        { 30011, QStringLiteral("Type") },
+        { 30012, QStringLiteral("Count") },
+        { 30015, QStringLiteral("YTD_In") },
+        { 30016, QStringLiteral("YTD_Out") },
+        { 30017, QStringLiteral("YTD_Net") },
+        { 30018, QStringLiteral("My Finances") },
+        { 30020, QStringLiteral("Unknown") },
+        { 30021, QStringLiteral("Random") },
+        { 30022, QStringLiteral("Daily") },
+        { 30023, QStringLiteral("Weekly") },
+        { 30024, QStringLiteral("Bi-Weekly") },
+        { 30025, QStringLiteral("Semi-Monthly") },
+        { 30026, QStringLiteral("Every three weeks") },
+        { 30027, QStringLiteral("Every four weeks") },
+        { 30028, QStringLiteral("Monthly") },
+        { 30029, QStringLiteral("Every five weeks") },
+        { 30030, QStringLiteral("Every six weeks") },
+        { 30031, QStringLiteral("Yearly") },
+        { 30032, QStringLiteral("Every two months") },
+        { 30033, QStringLiteral("Every three months") },
+        { 30034, QStringLiteral("Every four months") },
+        { 30035, QStringLiteral("Every half-year") },
+        { 30036, QStringLiteral("Income") },
+        { 30037, QStringLiteral("Expense") },
+        { 30038, QStringLiteral("Type #") },
+        { 30039, QStringLiteral("Delete this record?") },
+        { 30040, QStringLiteral("End Date") },
+        { 30041, QStringLiteral("Next Date") },
+        { 30042, QStringLiteral("Schedule") },
+        { 30043, QStringLiteral("YTD In") },
+        { 30044, QStringLiteral("YTD Net") },
+        { 30045, QStringLiteral("YTD Out") },
+        { 30046, QStringLiteral("Hold") },
+    };
+    return texts;
+}
+
+const QString kMoneyDisplayFormat = QStringLiteral(",0.00;-,0.00; ");
+
+} // namespace
+
+Tdm::Tdm(const TDataModuleOptions &options, QObject *parent)
+    : QObject(parent)
+    , FOptions(options)
+    , FTexts(defaultTexts())
+{
+    if (FOptions.SettingsFile.isEmpty())
+        FOptions.SettingsFile = TSettingsStore::DefaultFilePath();
+}
+
+Tdm::~Tdm() { DataModuleDestroy(); }
+
+bool Tdm::DataModuleCreate(const QStringList &arguments)
+{
+    SetTranslatorAppName(kApplicationTitle);
+    MaxColorUsed = -1;
+    SortMemoryDatasetBy.clear();
+    SortMemoryDatasetRecurringBy.clear();
+    SortMemoryDatasetOrder = false;
+    SortMemoryDatasetRecurringOrder = false;
+    FSchema = std::make_unique<TApplicationSchema>();
+
+    if (FOptions.SingleInstance) {
+        FInstance = std::make_unique<TSingleInstance>(
+            TSingleInstance::KeyForSettingsFile(FOptions.SettingsFile));
+        if (!FInstance->TryAcquire()) {
+            FInstance->NotifyRunningInstance(arguments);
+            FInstance.reset();
+            return false;
+        }
+        connect(
+            FInstance.get(), &TSingleInstance::MessageReceived, this, &Tdm::AnotherInstanceStarted);
+    }
+    FCreated = true;
+
+    FStorage = std::make_unique<TSettingsStore>(FOptions.SettingsFile);
+    LaunchCounter = FStorage->ReadInteger(QStringLiteral("launches"), 0) + 1;
+    chooseLanguage();
+    createTransactionsTable();
+    GetTranslator()->Translate(this);
+
+    LastCategory = -1;
+    password.clear();
+    BackupSettingsSet = false;
+    BackupSettingsRead = false;
+    ScheduleTypes.clear();
+    DailyTotals.Clear();
+    CategoryImportPatterns.Clear();
+    CategoryGroups.clear();
+    BudgetFiles.clear();
+    BudgetFilesLoaded = false;
+
+    // An error here (a failed upgrade, a creation failure the user reports)
+    // skips the remaining steps; the program runs on without an open file.
+    try {
+        CurrentBudgetFile = GetBudgetFileToLoad();
+        InitData();
+    } catch (const std::exception &error) {
+        ShowMessageBox(
+            QString::fromStdString(error.what()), MessageBoxFlags::IconError | MessageBoxFlags::Ok);
+    }
+    return true;
+}
+
+void Tdm::chooseLanguage()
+{
+    TLingwellTranslator &translator = *GetTranslator();
+    const QString current = translator.Language();
+    const QString stored = FStorage->ReadString(QStringLiteral("language"), current);
+    DataFolder
+        = GetDataFolder(kDataFolderName, QStringLiteral("Select a folder to save data file"));
+    AddTranslatorPath(DataFolder);
+    if (!translator.IsTranslationAvailable(stored) || stored == current)
+        return;
+    try {
+        translator.SetLanguage(stored);
+    } catch (const std::exception &) {
+        translator.SetLanguage(translator.GetDefaultAvailableLanguage());
+    }
+}
+
+void Tdm::createTransactionsTable()
+{
+    auto *table = new TDataSet(QStringLiteral("tmTransactions"), this);
+    tmTransactions = table;
+    auto hidden = [table](const char *name, TFieldType type, int size = 0) {
+        table->AddField(QLatin1String(name), type, size)->Visible = false;
+    };
+    auto shown = [table](const char *name, TFieldType type, int size, int width) {
+        TField *field = table->AddField(QLatin1String(name), type, size);
+        field->DisplayWidth = width;
+        return field;
+    };
+    hidden("tid", TFieldType::ftInteger);
+    shown("tdate", TFieldType::ftDateTime, 0, 10);
+    shown("name", TFieldType::ftString, 31, 15);
+    shown("notes", TFieldType::ftString, 200, 20);
+    shown("inflow", TFieldType::ftBCD, 0, 10)->DisplayFormat = kMoneyDisplayFormat;
+    shown("outflow", TFieldType::ftBCD, 0, 10)->DisplayFormat = kMoneyDisplayFormat;
+    hidden("atid", TFieldType::ftInteger);
+    hidden("catid", TFieldType::ftInteger);
+    hidden("typeid", TFieldType::ftWord);
+    hidden("reference", TFieldType::ftString, 63);
+    hidden("account", TFieldType::ftString, 24);
+
+    table->BeforeDelete = [this](TDataSet &) {
+        const int answer
+            = ShowMessageBox(Text(30039), MessageBoxFlags::YesNo | MessageBoxFlags::IconQuestion);
+        if (answer != MessageBoxResult::Yes)
+            throw TAbort();
+    };
+    table->AfterDelete = [this](TDataSet &) { Dirty = true; };
+    table->Open();
+}
+
+void Tdm::DataModuleDestroy()
+{
+    if (FDestroyed)
+        return;
+    FDestroyed = true;
+    if (!FCreated)
+        return;
+    try {
+        DoBackup(false);
+    } catch (const std::exception &error) {
+        ShowMessageBox(
+            QString::fromStdString(error.what()), MessageBoxFlags::IconError | MessageBoxFlags::Ok);
+    }
+    FStorage->WriteInteger(QStringLiteral("launches"), LaunchCounter);
+    DailyTotals.Clear();
+    ScheduleTypes.clear();
+    CategoryImportPatterns.Clear();
+    CategoryGroups.clear();
+    CurrentBudgetFile = nullptr;
+    BudgetFiles.clear();
+    FSchema.reset();
+    GetTranslator()->RemoveForm(this);
+    DBConnectionClose();
+    FInstance.reset();
+}
+
+void Tdm::InitData()
+{
+    LoadDatabase();
+    LoadScheduleTypes();
+    LoadCategories();
+}
+
+void Tdm::LoadDatabase()
+{
+    if (!CurrentBudgetFile)
+        return;
+    DBConnectionClose();
+    if (!QFileInfo(CurrentBudgetFile->FileName).isFile())
+        return;
+    for (;;) {
+        try {
+            dbConnection.Open(CurrentBudgetFile->FileName, password);
+            FLastOpenPasswordRefused = false;
+            break;
+        } catch (const TDatabaseError &error) {
+            FLastOpenPasswordRefused = error.PasswordRefused();
+            if (!FLastOpenPasswordRefused) {
+                ShowMessageBox(
+                    error.Message(), MessageBoxFlags::IconInformation | MessageBoxFlags::Ok);
+                break;
+            }
+            QString entered;
+            if (!UserHooks().AskDatabasePassword(entered))
+                break;
+            password = entered;
+        }
+    }
+    CheckDatabase();
+}
+
+void Tdm::CheckDatabase()
+{
+    if (!CheckConnection())
+        return;
+    TADODBSchema schema(dbConnection);
+    schema.PerformCheck(*FSchema);
+}
+
+void Tdm::DBConnectionClose() { dbConnection.Close(); }
+
+void Tdm::Translate(quint16 iKey, const QString &value)
+{
+    if (!FTexts.contains(iKey))
+        return;
+    QString text = value;
+    text.replace(QLatin1String("\\r\\n"), QLatin1String("\n"));
+    FTexts[iKey] = text;
+    if (!tmTransactions)
+        return;
+    static const QHash<int, const char *> transactionLabels = { { 30003, "tdate" },
+        { 30004, "name" }, { 30005, "notes" }, { 30006, "inflow" }, { 30007, "outflow" } };
+    if (const char *field = transactionLabels.value(iKey, nullptr))
+        tmTransactions->FieldByName(QLatin1String(field))->DisplayLabel = text;
+}
+
+QString Tdm::Text(int id) const { return FTexts.value(id); }
+
+void Tdm::SaveCurrentTransactionId()
+{
+    if (!CheckConnection() || !CurrentBudgetFile || !tmTransactions->Active()
+        || tmTransactions->IsEmpty())
+        return;
+    const int tid = tmTransactions->FieldByName(QStringLiteral("tid"))->AsInteger();
+    if (tid > 0)
+        FStorage->WriteInteger(CurrentBudgetFile->Alias + QStringLiteral("_LastTransaction"), tid);
+}
+
+// Schedule kinds and categories are loaded by their stores.
+void Tdm::LoadScheduleTypes() { }
+
+void Tdm::LoadCategories() { }

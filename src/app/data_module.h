@@ -1,0 +1,165 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The data module: the one object that owns the settings store, the database
+// connection, every query and in-memory table and the domain lists. Windows
+// read and change data only through it. Its operations live in several files
+// by concern (budget files, transactions, categories, totals, recurring).
+#pragma once
+
+#include "data/data_set.h"
+#include "i18n/translatable.h"
+#include "model/business_model.h"
+#include "schema/application_schema.h"
+#include "schema/database.h"
+
+#include <QHash>
+#include <QObject>
+#include <QStringList>
+
+#include <memory>
+#include <vector>
+
+class TSettingsStore;
+class TSingleInstance;
+
+struct TDataModuleOptions {
+    // The settings file; empty: hearth_ledger_lite.ini in the configuration folder.
+    QString SettingsFile;
+    // Refuse to start beside another running instance.
+    bool SingleInstance = true;
+};
+
+// Dialog kinds of the welcome dialog.
+constexpr int dkWelcome = 1;
+constexpr int dkAddFile = 2;
+constexpr int dkEditFile = 3;
+
+// Choices of the welcome dialog.
+constexpr int wcLeft = 0;
+constexpr int wcCreate = 1;
+constexpr int wcUseExisting = 2;
+constexpr int wcRestore = 3;
+
+class Tdm : public QObject, public ITranslatable {
+    Q_OBJECT
+
+public:
+    explicit Tdm(
+        const TDataModuleOptions &options = TDataModuleOptions(), QObject *parent = nullptr);
+    ~Tdm() override;
+
+    // ---- Start-up and shutdown -------------------------------------------
+    // Runs the start-up steps. False when another instance already runs: it
+    // has been brought forward and given our command line; nothing was read or
+    // written, and the caller ends the process with exit code 0.
+    bool DataModuleCreate(const QStringList &arguments = QStringList());
+    // Shutdown: automatic backup when dirty, the launch counter, then release.
+    void DataModuleDestroy();
+    void InitData();
+    void LoadDatabase();
+    bool CheckConnection() const { return dbConnection.Connected(); }
+    void CheckDatabase();
+    void DBConnectionClose();
+    TSingleInstance *Instance() const { return FInstance.get(); }
+
+    // ---- Opening, creating and protecting a budget file ------------------
+    bool CreateDataBaseFile(const QString &filename);
+    // After a failed open: the engine refused the password.
+    bool IsPasswordFailed() const { return FLastOpenPasswordRefused; }
+    bool ChangeDatabaseTo(TBudgetFile *B);
+    bool AskForDatabase(TBudgetFile *B, int kind);
+    bool SetDBPassword(const QString &newpass);
+
+    // ---- Budget file registry --------------------------------------------
+    bool LoadBudgetFiles();
+    bool SaveBudgetFiles();
+    TBudgetFile *GetBudgetFileByAlias(
+        const QString &alias, const TBudgetFile *skip = nullptr) const;
+    TBudgetFile *GetBudgetFileByFileName(
+        const QString &fileName, const TBudgetFile *skip = nullptr) const;
+    TBudgetFile *GetBudgetFileByIndex(int index) const;
+    const std::vector<std::unique_ptr<TBudgetFile>> &GetBudgetFileList() const
+    {
+        return BudgetFiles;
+    }
+    // Takes ownership; returns the entry.
+    TBudgetFile *AddBudgetFile(std::unique_ptr<TBudgetFile> entry);
+    // Removes and frees the entry; clears CurrentBudgetFile when it was current.
+    void RemoveBudgetFile(TBudgetFile *entry);
+    bool IsBudgetFileAliasExists(const QString &alias, const TBudgetFile *entry) const;
+    bool IsBudgetFileFileNameExists(const QString &fileName, const TBudgetFile *entry) const;
+    bool IsBudgetFileDefault(const TBudgetFile *entry);
+    QString GetDefaultBudgetFileName();
+    void SetDefaultBudgetFileName(const TBudgetFile *entry);
+    QString GetNewBudgetAlias() const;
+    QString GetNewBudgetFileName(bool GrabExistingOne) const;
+    QString GetDBFileName() const;
+    TBudgetFile *GetBudgetFileToLoad();
+
+    // ---- Transactions of the shown period --------------------------------
+    void SaveCurrentTransactionId();
+
+    // ---- File maintenance ------------------------------------------------
+    // Takes a backup of the current file (always when mandatory, else only
+    // when Dirty); true when one was written.
+    bool DoBackup(bool mandatory);
+    bool RestoreDatabase(const QString &backupFile, const QString &target);
+
+    // ---- Texts -----------------------------------------------------------
+    void Translate(quint16 iKey, const QString &value) override;
+    QString GetTranslateSectionName() const override { return QStringLiteral("TDM"); }
+    // The current text of a data module text id (built-in English by default).
+    QString Text(int id) const;
+
+    // ---- State -----------------------------------------------------------
+    TApplicationSchema *Schema() const { return FSchema.get(); }
+    TSettingsStore *Storage() const { return FStorage.get(); }
+    TDatabase dbConnection;
+    int LaunchCounter = 0;
+    TDataSet *tmTransactions = nullptr;
+    QString password;
+    TBudgetFile *CurrentBudgetFile = nullptr;
+    QString CurrentDefaultFileName;
+    std::vector<std::unique_ptr<TBudgetFile>> BudgetFiles;
+    bool BudgetFilesLoaded = false;
+    QStringList ScheduleTypes;
+    TCategoryImportPatterns CategoryImportPatterns;
+    TDailyTotals DailyTotals;
+    QStringList CategoryGroups;
+    int MaxColorUsed = -1;
+    int LastCategory = -1;
+    QString SortMemoryDatasetBy;
+    QString SortMemoryDatasetRecurringBy;
+    bool SortMemoryDatasetOrder = false;
+    bool SortMemoryDatasetRecurringOrder = false;
+    bool BackupSettingsSet = false;
+    bool BackupSettingsRead = false;
+    bool Dirty = false;
+    // The data folder, ending in a separator.
+    QString DataFolder;
+
+signals:
+    // Another start of the program asked this one to come forward.
+    void AnotherInstanceStarted(const QStringList &arguments);
+
+private:
+    void createTransactionsTable();
+    void chooseLanguage();
+    void LoadScheduleTypes();
+    void LoadCategories();
+
+    TDataModuleOptions FOptions;
+    std::unique_ptr<TApplicationSchema> FSchema;
+    std::unique_ptr<TSettingsStore> FStorage;
+    std::unique_ptr<TSingleInstance> FInstance;
+    QHash<int, QString> FTexts;
+    bool FLastOpenPasswordRefused = false;
+    bool FCreated = false;
+    bool FDestroyed = false;
+};
+
+// The name of the data folder and the title of its folder browser.
+inline const QString kDataFolderName = QStringLiteral("Hearthledger Lite");
+// The file name (without extension) of a new budget file, and the extensions.
+inline const QString kBudgetFileBaseName = QStringLiteral("hearthledger_lite");
+inline const QString kBudgetFileExtension = QStringLiteral(".hlgf");
+inline const QString kOldBudgetFileExtension = QStringLiteral(".mdb");

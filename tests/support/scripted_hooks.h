@@ -1,0 +1,71 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// A stand-in for the user: answers questions from scripts and records what
+// it was asked. Installed for the life of the object.
+#pragma once
+
+#include "app/user_hooks.h"
+
+#include <QStringList>
+
+#include <deque>
+#include <functional>
+
+class TScriptedHooks : public TUserHooks {
+public:
+    TScriptedHooks() { InstallUserHooks(this); }
+    ~TScriptedHooks() override { InstallUserHooks(nullptr); }
+
+    struct Message {
+        QString Text;
+        int Flags;
+    };
+    std::vector<Message> Messages;
+    // Answers for message boxes in order; when empty: Ok, or No for questions.
+    std::deque<int> MessageAnswers;
+
+    // Passwords to type in order; when empty the prompt is cancelled.
+    std::deque<QString> Passwords;
+    int PasswordPrompts = 0;
+
+    // Plays the welcome dialog; when unset the dialog is left (0).
+    std::function<int(TBudgetFile &, QString &, int)> OnWelcome;
+
+    QStringList OpenedUrls;
+    QString FolderToChoose;
+
+    int ShowMessageBox(const QString &text, int flags, const QString &) override
+    {
+        Messages.push_back({ text, flags });
+        if (!MessageAnswers.empty()) {
+            const int answer = MessageAnswers.front();
+            MessageAnswers.pop_front();
+            return answer;
+        }
+        const int buttons = flags & MessageBoxFlags::ButtonMask;
+        return buttons == MessageBoxFlags::YesNo ? MessageBoxResult::No : MessageBoxResult::Ok;
+    }
+    bool AskDatabasePassword(QString &password) override
+    {
+        ++PasswordPrompts;
+        if (Passwords.empty())
+            return false;
+        password = Passwords.front();
+        Passwords.pop_front();
+        return true;
+    }
+    int Welcome(TBudgetFile &file, QString &backup, int dialogType) override
+    {
+        return OnWelcome ? OnWelcome(file, backup, dialogType) : 0;
+    }
+    QString BrowseForFolder(const QString &, const QString &) override { return FolderToChoose; }
+    void OpenUrl(const QString &address) override { OpenedUrls << address; }
+    void OpenDocument(const QString &path) override { OpenedUrls << path; }
+
+    QStringList MessageTexts() const
+    {
+        QStringList texts;
+        for (const Message &message : Messages)
+            texts << message.Text;
+        return texts;
+    }
+};
