@@ -63,12 +63,18 @@ private:
 class TranslatorTest : public ::testing::Test {
 protected:
     void SetUp() override { Reset(); }
-    void TearDown() override { Reset(); }
+    void TearDown() override
+    {
+        Reset();
+        qunsetenv("XDG_CONFIG_DIRS");
+    }
 
+    // A fresh translator, the C locale and system config folders without an
+    // installer.ini, whatever the machine has in /etc/xdg.
     static void Reset()
     {
         DestroyTranslator();
-        qunsetenv("XDG_CONFIG_DIRS");
+        qputenv("XDG_CONFIG_DIRS", MakeTempFolder(QStringLiteral("xdg")).toLocal8Bit());
         QLocale::setDefault(QLocale::c());
     }
 
