@@ -261,12 +261,14 @@ void Tdm::Translate(quint16 iKey, const QString &value)
     QString text = value;
     text.replace(QLatin1String("\\r\\n"), QLatin1String("\n"));
     FTexts[iKey] = text;
-    if (!tmTransactions)
-        return;
     static const QHash<int, const char *> transactionLabels = { { 30003, "tdate" },
         { 30004, "name" }, { 30005, "notes" }, { 30006, "inflow" }, { 30007, "outflow" } };
-    if (const char *field = transactionLabels.value(iKey, nullptr))
+    const char *field = transactionLabels.value(iKey, nullptr);
+    if (field && tmTransactions)
         tmTransactions->FieldByName(QLatin1String(field))->DisplayLabel = text;
+    // The last kind text: the kind list follows the language.
+    if (iKey == 30035)
+        LoadScheduleTypes();
 }
 
 QString Tdm::Text(int id) const { return FTexts.value(id); }
@@ -281,7 +283,5 @@ void Tdm::SaveCurrentTransactionId()
         FStorage->WriteInteger(CurrentBudgetFile->Alias + QStringLiteral("_LastTransaction"), tid);
 }
 
-// Schedule kinds and categories are loaded by their stores.
-void Tdm::LoadScheduleTypes() { }
-
+// Categories are loaded by their store.
 void Tdm::LoadCategories() { }

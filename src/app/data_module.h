@@ -95,8 +95,26 @@ public:
     QString GetDBFileName() const;
     TBudgetFile *GetBudgetFileToLoad();
 
-    // ---- Transactions of the shown period --------------------------------
+    // ---- Transaction store (data/transaction_store*.cpp) -----------------
     void SaveCurrentTransactionId();
+    // @transaction-store-public: declarations of the transaction store go here
+
+    // ---- Category store (data/category_store*.cpp) -----------------------
+    // @category-store-public: declarations of the category store go here
+
+    // ---- Totals and summaries (data/totals*.cpp) -------------------------
+    // @totals-public: declarations of the totals go here
+
+    // ---- Schedule kinds (data/schedule_kinds.cpp) ------------------------
+    void LoadScheduleTypes();
+    int GetScheduleIdByIndex(int Index) const;
+    int GetScheduleIndexById(int id) const;
+    QString GetScheduleNameByIndex(int Index) const;
+    QString GetScheduleNameById(int Id) const;
+    static TDateTime GetNextScheduleDate(TDateTime date1, int ScheduleType);
+
+    // ---- Recurring store and processing (data/schedule_store*.cpp) -------
+    // @schedule-public: declarations of the recurring store go here
 
     // ---- File maintenance ------------------------------------------------
     // Takes a backup of the current file (always when mandatory, else only
@@ -144,8 +162,11 @@ signals:
 private:
     void createTransactionsTable();
     void chooseLanguage();
-    void LoadScheduleTypes();
     void LoadCategories();
+    // @transaction-store-private
+    // @category-store-private
+    // @totals-private
+    // @schedule-private
 
     TDataModuleOptions FOptions;
     std::unique_ptr<TApplicationSchema> FSchema;
