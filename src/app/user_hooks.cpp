@@ -43,3 +43,8 @@ void InstallUserHooks(TUserHooks *hooks) { installedHooks = hooks; }
 bool TUserHooks::AskDatabasePassword(QString &) { return false; }
 
 int TUserHooks::Welcome(TBudgetFile &, QString &, int) { return 0; }
+
+std::vector<int> TUserHooks::ApproveTransactions(const std::vector<TTransaction *> &)
+{
+    return {};
+}

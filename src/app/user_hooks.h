@@ -6,7 +6,10 @@
 
 #include <QString>
 
+#include <vector>
+
 class TBudgetFile;
+class TTransaction;
 
 // Message box flags and answers, numbered as the classic message box API does so
 // that stored or translated texts that mention them keep their meaning.
@@ -50,6 +53,11 @@ public:
     // entry's file name and alias. Returns 0 when left, 1 create a new file,
     // 2 use an existing file, 3 restore from the backup named in backup.
     virtual int Welcome(TBudgetFile &budgetFile, QString &backup, int dialogType);
+    // The approval window of due occurrences of recurring transactions: all
+    // are offered checked; the user may edit them in place. Returns the
+    // positions of the approved ones in the order to store them; empty when
+    // cancelled or none is checked.
+    virtual std::vector<int> ApproveTransactions(const std::vector<TTransaction *> &occurrences);
 };
 
 // The installed hooks; a quiet default that answers "no" to every question

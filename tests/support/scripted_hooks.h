@@ -30,6 +30,11 @@ public:
     // Plays the welcome dialog; when unset the dialog is left (0).
     std::function<int(TBudgetFile &, QString &, int)> OnWelcome;
 
+    // Plays the approval window of due occurrences; when unset nothing is
+    // approved. ApprovalWindows counts how often the window was shown.
+    std::function<std::vector<int>(const std::vector<TTransaction *> &)> OnApproveTransactions;
+    int ApprovalWindows = 0;
+
     QStringList OpenedUrls;
     QString FolderToChoose;
 
@@ -56,6 +61,11 @@ public:
     int Welcome(TBudgetFile &file, QString &backup, int dialogType) override
     {
         return OnWelcome ? OnWelcome(file, backup, dialogType) : 0;
+    }
+    std::vector<int> ApproveTransactions(const std::vector<TTransaction *> &occurrences) override
+    {
+        ++ApprovalWindows;
+        return OnApproveTransactions ? OnApproveTransactions(occurrences) : std::vector<int>();
     }
     QString BrowseForFolder(const QString &, const QString &) override { return FolderToChoose; }
     void OpenUrl(const QString &address) override { OpenedUrls << address; }
