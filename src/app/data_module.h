@@ -28,6 +28,12 @@ struct TDataModuleOptions {
     bool SingleInstance = true;
 };
 
+struct TBackupSettings {
+    QString Location; // ends in a separator
+    QString Suffix = QStringLiteral("_backup");
+    int Histories = 3;
+};
+
 // Dialog kinds of the welcome dialog.
 constexpr int dkWelcome = 1;
 constexpr int dkAddFile = 2;
@@ -116,11 +122,20 @@ public:
     // ---- Recurring store and processing (data/schedule_store*.cpp) -------
     // @schedule-public: declarations of the recurring store go here
 
-    // ---- File maintenance ------------------------------------------------
+    // ---- File maintenance (maintenance/*.cpp) ----------------------------
+    // Reads the backup settings unless read already and not forced.
+    void ReadBackupSettings(bool forceRead = false);
+    void WriteBackupSettings();
     // Takes a backup of the current file (always when mandatory, else only
-    // when Dirty); true when one was written.
+    // when Dirty) and rotates its history; true when one was written.
     bool DoBackup(bool mandatory);
+    // The name the next backup of the current file gets.
+    QString GetBackupFileName() const;
+    bool CompactDatabase();
+    bool BackupCompactDatabase(const QString &DBFrom, const QString &DBTo);
     bool RestoreDatabase(const QString &backupFile, const QString &target);
+    bool SaveDatabaseCopyTo(const QString &aFileName);
+    TBackupSettings BackupSettings;
 
     // ---- Texts -----------------------------------------------------------
     void Translate(quint16 iKey, const QString &value) override;

@@ -1,9 +1,19 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "maintenance/working_names.h"
 
+#include <QFile>
 #include <QFileInfo>
 
 #include <filesystem>
+
+namespace {
+
+std::filesystem::path toPath(const QString &name)
+{
+    return std::filesystem::path(name.toStdU16String());
+}
+
+} // namespace
 
 QString WorkingName(const QString &fileName)
 {
@@ -16,7 +26,37 @@ QString WorkingName(const QString &fileName)
 bool ReplaceFile(const QString &source, const QString &destination)
 {
     std::error_code error;
-    std::filesystem::rename(std::filesystem::path(source.toStdU16String()),
-        std::filesystem::path(destination.toStdU16String()), error);
+    std::filesystem::rename(toPath(source), toPath(destination), error);
     return !error;
+}
+
+bool CopyToNewFile(const QString &source, const QString &destination)
+{
+    if (QFileInfo::exists(destination))
+        return false;
+    const QString partial = destination + QStringLiteral(".part");
+    QFile::remove(partial);
+    if (!QFile::copy(source, partial))
+        return false;
+    // Renaming onto a name that appeared meanwhile must not replace it.
+    std::error_code error;
+    std::filesystem::create_hard_link(toPath(partial), toPath(destination), error);
+    if (error) {
+        QFile::remove(partial);
+        return false;
+    }
+    QFile::remove(partial);
+    return true;
+}
+
+bool KeepAside(const QString &source, const QString &destination)
+{
+    std::error_code error;
+    std::filesystem::create_hard_link(toPath(source), toPath(destination), error);
+    return !error || QFile::copy(source, destination);
+}
+
+bool MoveToTrash(const QString &fileName)
+{
+    return QFile::moveToTrash(fileName) || QFile::remove(fileName);
 }

@@ -1,0 +1,45 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Compacting the current budget file through the engine.
+#include "app/data_module.h"
+#include "app/user_hooks.h"
+#include "app/utilities.h"
+#include "maintenance/working_names.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+bool Tdm::BackupCompactDatabase(const QString &DBFrom, const QString &DBTo)
+{
+    try {
+        TDatabase source;
+        source.Open(DBFrom, password);
+        source.CompactInto(DBTo);
+        return true;
+    } catch (const TDatabaseError &error) {
+        ShowMessageBox(error.Message(), MessageBoxFlags::IconInformation | MessageBoxFlags::Ok);
+        return false;
+    }
+}
+
+bool Tdm::CompactDatabase()
+{
+    if (!CheckConnection())
+        return false;
+    const QString current = GetDBFileName();
+    DBConnectionClose();
+    const QString working = WorkingName(current);
+    QFile::remove(working);
+    QFile::remove(working + QLatin1Char('_'));
+    if (!BackupCompactDatabase(current, working))
+        return false;
+    if (QFileInfo(working).size() == 0) {
+        QFile::remove(working);
+        return false;
+    }
+    // One step: the budget file is the old one or the compacted one, never neither.
+    if (!ReplaceFile(working, current)) {
+        QFile::remove(working);
+        return false;
+    }
+    return true;
+}

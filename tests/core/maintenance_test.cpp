@@ -1,0 +1,157 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "app/settings_store.h"
+#include "maintenance/working_names.h"
+#include "support/budget_fixture.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace {
+
+class MaintenanceTest : public BudgetTest {
+protected:
+    void SetUp() override
+    {
+        dm().ReadBackupSettings();
+        dm().BackupSettings.Location = MakeTempFolder(QStringLiteral("backups")) + QLatin1Char('/');
+    }
+    QStringList history()
+    {
+        return dm().Storage()->ReadStringList(QStringLiteral("Backup\\HistoryList\\My Finances"));
+    }
+    QStringList backupFiles()
+    {
+        return QDir(dm().BackupSettings.Location).entryList(QDir::Files, QDir::Name);
+    }
+    int rows(const QString &file, const QString &password = QString())
+    {
+        TDatabase database;
+        database.Open(file, password);
+        return database.QueryValue(QStringLiteral("SELECT count(*) FROM categories")).toInt();
+    }
+};
+
+} // namespace
+
+TEST(WorkingNames, PutATildeAfterTheDot)
+{
+    EXPECT_EQ(WorkingName(QStringLiteral("/a/b.hlgf")), QStringLiteral("/a/b.~hlgf"));
+    EXPECT_EQ(WorkingName(QStringLiteral("/a/b.c.mdb")), QStringLiteral("/a/b.c.~mdb"));
+    EXPECT_EQ(WorkingName(QStringLiteral("/a/b")), QStringLiteral("/a/b.~"));
+}
+
+TEST_F(MaintenanceTest, DefaultSettingsAndTheirRoundTrip)
+{
+    Tdm &d = dm();
+    d.ReadBackupSettings(true);
+    EXPECT_FALSE(d.BackupSettingsSet);
+    EXPECT_TRUE(d.BackupSettings.Location.endsWith(QStringLiteral("/Hearthledger Lite/Backup/")));
+    EXPECT_TRUE(QDir(d.BackupSettings.Location).exists());
+    EXPECT_EQ(d.BackupSettings.Suffix, QStringLiteral("_backup"));
+    EXPECT_EQ(d.BackupSettings.Histories, 3);
+
+    d.BackupSettings = { QStringLiteral("/tmp/\u00e9t\u00e9/"), QStringLiteral("_s\u00fbr"), 7 };
+    d.WriteBackupSettings();
+    d.BackupSettings = TBackupSettings();
+    d.ReadBackupSettings(true);
+    EXPECT_TRUE(d.BackupSettingsSet);
+    EXPECT_EQ(d.BackupSettings.Location, QStringLiteral("/tmp/\u00e9t\u00e9/"));
+    EXPECT_EQ(d.BackupSettings.Suffix, QStringLiteral("_s\u00fbr"));
+    EXPECT_EQ(d.BackupSettings.Histories, 7);
+}
+
+TEST_F(MaintenanceTest, BackupsKeepTheNewestAndHistoriesOlderOnes)
+{
+    for (int histories : { 0, 1, 3 }) {
+        for (const QString &file : backupFiles())
+            QFile::remove(dm().BackupSettings.Location + file);
+        dm().Storage()->DeleteValue(QStringLiteral("Backup\\HistoryList\\My Finances\\Count"));
+        dm().BackupSettings.Histories = histories;
+        for (int i = 0; i < 5; ++i)
+            ASSERT_TRUE(dm().DoBackup(true));
+        EXPECT_EQ(backupFiles().size(), histories + 1) << histories;
+        EXPECT_EQ(history().size(), histories + 1) << histories;
+        for (const QString &name : history())
+            EXPECT_TRUE(QFile::exists(name));
+    }
+}
+
+TEST_F(MaintenanceTest, BackupsWithinOneSecondGetNumberedNames)
+{
+    const QString first = dm().GetBackupFileName();
+    ASSERT_TRUE(dm().DoBackup(true));
+    ASSERT_TRUE(dm().DoBackup(true));
+    ASSERT_TRUE(dm().DoBackup(true));
+    const QStringList names = history();
+    ASSERT_EQ(names.size(), 3);
+    EXPECT_TRUE(
+        QFileInfo(names[0]).fileName().startsWith(QStringLiteral("hearthledger_lite_backup_")));
+    // Unless the clock moved to the next second meanwhile, the names follow.
+    if (names[0] == first) {
+        EXPECT_EQ(names[1], first.left(first.size() - 5) + QStringLiteral("_1.hlgf"));
+        EXPECT_EQ(names[2], first.left(first.size() - 5) + QStringLiteral("_2.hlgf"));
+    }
+}
+
+TEST_F(MaintenanceTest, OnlyAChangeMakesTheAutomaticBackup)
+{
+    EXPECT_FALSE(dm().DoBackup(false));
+    EXPECT_TRUE(backupFiles().isEmpty());
+    dm().Dirty = true;
+    EXPECT_TRUE(dm().DoBackup(false));
+    EXPECT_FALSE(dm().Dirty);
+    EXPECT_EQ(backupFiles().size(), 1);
+    EXPECT_FALSE(dm().CheckConnection());
+}
+
+TEST_F(MaintenanceTest, CompactAndRestoreKeepTheProtection)
+{
+    ASSERT_TRUE(dm().SetDBPassword(QStringLiteral("pw")));
+    dm().InitData();
+    budget.Sql(QStringLiteral("INSERT INTO categories (name) VALUES ('Food')"));
+    const QString file = dm().GetDBFileName();
+
+    ASSERT_TRUE(dm().CompactDatabase());
+    EXPECT_FALSE(dm().CheckConnection());
+    EXPECT_EQ(rows(file, QStringLiteral("pw")), 1);
+    EXPECT_THROW(rows(file), TDatabaseError);
+    EXPECT_FALSE(QFile::exists(WorkingName(file)));
+
+    dm().InitData();
+    ASSERT_TRUE(dm().DoBackup(true));
+    const QString backup = history().last();
+    EXPECT_EQ(rows(backup, QStringLiteral("pw")), 1);
+
+    dm().InitData();
+    budget.Sql(QStringLiteral("DELETE FROM categories"));
+    ASSERT_TRUE(dm().RestoreDatabase(backup, file));
+    EXPECT_EQ(rows(file, QStringLiteral("pw")), 1);
+    EXPECT_FALSE(QFile::exists(WorkingName(file)));
+    EXPECT_FALSE(QFile::exists(WorkingName(file) + QLatin1Char('_')));
+}
+
+TEST_F(MaintenanceTest, RestoreToAMissingTargetAndFromAMissingBackup)
+{
+    ASSERT_TRUE(dm().DoBackup(true));
+    const QString target = MakeTempFolder() + QStringLiteral("/restored.hlgf");
+    EXPECT_TRUE(dm().RestoreDatabase(history().last(), target));
+    EXPECT_EQ(rows(target), 0);
+    EXPECT_FALSE(dm().RestoreDatabase(QStringLiteral("/no/such/backup.hlgf"), target));
+    EXPECT_TRUE(QFile::exists(target));
+}
+
+TEST_F(MaintenanceTest, ACopyOverAnExistingFileSendsTheOldOneAway)
+{
+    const QString copy = MakeTempFolder() + QStringLiteral("/copy.hlgf");
+    QFile old(copy);
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("old contents");
+    old.close();
+    ASSERT_TRUE(dm().SaveDatabaseCopyTo(copy));
+    EXPECT_TRUE(TDatabase::IsPlainDatabaseFile(copy));
+    EXPECT_EQ(rows(copy), 0);
+    // A copy onto the file itself is refused and the file stays.
+    EXPECT_FALSE(dm().SaveDatabaseCopyTo(dm().GetDBFileName()));
+    EXPECT_TRUE(QFile::exists(dm().GetDBFileName()));
+}
