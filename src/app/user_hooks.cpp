@@ -48,3 +48,9 @@ std::vector<int> TUserHooks::ApproveTransactions(const std::vector<TTransaction 
 {
     return {};
 }
+
+bool TUserHooks::GetInitialCategories(
+    const std::function<bool(const QString &)> &, const std::function<int(TCategory &)> &)
+{
+    return false;
+}

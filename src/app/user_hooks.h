@@ -6,9 +6,11 @@
 
 #include <QString>
 
+#include <functional>
 #include <vector>
 
 class TBudgetFile;
+class TCategory;
 class TTransaction;
 
 // Message box flags and answers, numbered as the classic message box API does so
@@ -58,6 +60,11 @@ public:
     // positions of the approved ones in the order to store them; empty when
     // cancelled or none is checked.
     virtual std::vector<int> ApproveTransactions(const std::vector<TTransaction *> &occurrences);
+    // The default category set-up: offers the default categories whose name
+    // does not exist yet and adds the chosen ones one by one through
+    // addCategory. True when at least one was added.
+    virtual bool GetInitialCategories(const std::function<bool(const QString &name)> &nameExists,
+        const std::function<int(TCategory &category)> &addCategory);
 };
 
 // The installed hooks; a quiet default that answers "no" to every question

@@ -35,6 +35,11 @@ public:
     std::function<std::vector<int>(const std::vector<TTransaction *> &)> OnApproveTransactions;
     int ApprovalWindows = 0;
 
+    // Plays the default category set-up; when unset nothing is added.
+    std::function<bool(const std::function<bool(const QString &)> &,
+        const std::function<int(TCategory &)> &)>
+        OnInitialCategories;
+
     QStringList OpenedUrls;
     QString FolderToChoose;
 
@@ -66,6 +71,11 @@ public:
     {
         ++ApprovalWindows;
         return OnApproveTransactions ? OnApproveTransactions(occurrences) : std::vector<int>();
+    }
+    bool GetInitialCategories(const std::function<bool(const QString &)> &nameExists,
+        const std::function<int(TCategory &)> &addCategory) override
+    {
+        return OnInitialCategories && OnInitialCategories(nameExists, addCategory);
     }
     QString BrowseForFolder(const QString &, const QString &) override { return FolderToChoose; }
     void OpenUrl(const QString &address) override { OpenedUrls << address; }
