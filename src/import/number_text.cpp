@@ -1,30 +1,83 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "import/number_text.h"
 
+#include <charconv>
 #include <cmath>
 
-const QLocale &StatementNumberLocale()
+namespace {
+
+struct TNumberFormat {
+    QLocale Base;
+    QLocale Strict; // the same locale, refusing thousands separators
+    bool PlainDigits = false; // ASCII digits, "-" and "+" as the locale writes them
+    char16_t DecimalPoint = u'.';
+};
+
+// Rebuilt only when the program's default locale changes.
+const TNumberFormat &NumberFormat()
 {
-    // Rebuilt only when the program's default locale changes.
-    thread_local QLocale base;
-    thread_local QLocale strict = [] {
-        QLocale locale;
-        locale.setNumberOptions(QLocale::RejectGroupSeparator);
-        return locale;
-    }();
+    thread_local TNumberFormat format;
+    thread_local bool filled = false;
     const QLocale current;
-    if (!(current == base)) {
-        base = current;
-        strict = current;
-        strict.setNumberOptions(QLocale::RejectGroupSeparator);
+    if (!filled || !(current == format.Base)) {
+        format.Base = current;
+        format.Strict = current;
+        format.Strict.setNumberOptions(QLocale::RejectGroupSeparator);
+        const QString decimal = current.decimalPoint();
+        format.PlainDigits = current.zeroDigit() == QLatin1String("0")
+            && current.negativeSign() == QLatin1String("-")
+            && current.positiveSign() == QLatin1String("+") && decimal.size() == 1;
+        format.DecimalPoint = decimal.isEmpty() ? u'.' : decimal.front().unicode();
+        filled = true;
     }
-    return strict;
+    return format;
 }
+
+// Reads the common shape of an amount, [+-]digits<decimal point>digits with
+// either group of digits optional,
+// directly; anything else is left to the locale. The results are the same:
+// both round correctly.
+bool ReadPlainNumber(QStringView text, char16_t decimalPoint, double &value)
+{
+    const qsizetype size = text.size();
+    if (size == 0 || size > 64)
+        return false;
+    char ascii[64];
+    qsizetype i = 0;
+    bool digitsBefore = false, digitsAfter = false, point = false;
+    if (text[0] == u'-' || text[0] == u'+') {
+        ascii[0] = text[0] == u'-' ? '-' : '+';
+        i = 1;
+    }
+    for (; i < size; ++i) {
+        const char16_t c = text[i].unicode();
+        if (c >= u'0' && c <= u'9') {
+            ascii[i] = static_cast<char>(c);
+            (point ? digitsAfter : digitsBefore) = true;
+        } else if (c == decimalPoint && !point) {
+            ascii[i] = '.';
+            point = true;
+        } else {
+            return false;
+        }
+    }
+    if (!digitsBefore && !digitsAfter)
+        return false;
+    const char *begin = ascii[0] == '+' ? ascii + 1 : ascii;
+    const auto result = std::from_chars(begin, ascii + size, value);
+    return result.ec == std::errc() && result.ptr == ascii + size;
+}
+
+} // namespace
 
 double ReadLocaleNumber(QStringView text, bool *ok)
 {
-    bool read = false;
-    double value = StatementNumberLocale().toDouble(text.trimmed(), &read);
+    const TNumberFormat &format = NumberFormat();
+    text = text.trimmed();
+    double value = 0;
+    bool read = format.PlainDigits && ReadPlainNumber(text, format.DecimalPoint, value);
+    if (!read)
+        value = format.Strict.toDouble(text, &read);
     if (!read || !std::isfinite(value)) {
         read = false;
         value = 0;
@@ -36,11 +89,13 @@ double ReadLocaleNumber(QStringView text, bool *ok)
 
 QString WithLocaleDecimalPoint(QString text)
 {
-    const QString decimal = StatementNumberLocale().decimalPoint();
-    if (decimal != QLatin1String(".")) {
+    const char16_t decimal = NumberFormat().DecimalPoint;
+    if (decimal != u'.') {
         const qsizetype dot = text.indexOf(QLatin1Char('.'));
         if (dot >= 0)
-            text.replace(dot, 1, decimal);
+            text[dot] = QChar(decimal);
     }
     return text;
 }
+
+char16_t LocaleDecimalPoint() { return NumberFormat().DecimalPoint; }

@@ -6,13 +6,13 @@
 #include <QString>
 #include <QStringView>
 
-// The user's locale set to refuse thousands separators, as the readers want.
-const QLocale &StatementNumberLocale();
-
 // Reads text (surrounding blanks allowed) as a number in the locale's format
 // without thousands separators. Infinity and NaN are no amounts: such a text,
 // like any unreadable one, gives 0 with ok false.
 double ReadLocaleNumber(QStringView text, bool *ok = nullptr);
+
+// The locale's decimal separator.
+char16_t LocaleDecimalPoint();
 
 // Replaces the first "." by the locale's decimal separator when that is not ".".
 QString WithLocaleDecimalPoint(QString text);

@@ -9,6 +9,7 @@
 #include <QFileInfo>
 
 #include <cmath>
+#include <ctime>
 #include <memory>
 #include <vector>
 
@@ -25,6 +26,23 @@ int ReadDateGroup(QStringView text, qsizetype from, qsizetype length)
     bool ok = false;
     const int value = text.mid(from, length).toInt(&ok);
     return ok ? value : 0;
+}
+
+// Milliseconds from the fraction of a second, ".XXX", read as a number in the
+// locale's format: 0 when it cannot be read, -1 when it is no fraction.
+int ReadMilliseconds(QStringView fraction)
+{
+    bool plain = LocaleDecimalPoint() == u'.' && fraction.size() > 1;
+    for (qsizetype i = 1; plain && i < fraction.size(); ++i)
+        plain = fraction[i].unicode() >= u'0' && fraction[i].unicode() <= u'9';
+    if (plain) { // the usual case, read without rounding errors
+        int ms = 0;
+        for (qsizetype i = 1; i <= 3; ++i)
+            ms = ms * 10 + (i < fraction.size() ? fraction[i].unicode() - u'0' : 0);
+        return ms;
+    }
+    const double ms = std::trunc(ReadLocaleNumber(fraction) * 1000);
+    return (ms >= 0 && ms < 1000) ? static_cast<int>(ms) : -1;
 }
 
 // Local time for a universal time, in seconds east of Greenwich. The offset is
@@ -53,9 +71,17 @@ private:
 
     static int OffsetAt(TDateTime universal)
     {
-        const qint64 msSinceEpoch
-            = std::llround((universal - 25569.0) * kSecondsPerDay * 1000.0); // 25569 = 1970-01-01
-        return QDateTime::fromMSecsSinceEpoch(msSinceEpoch, Qt::UTC).toLocalTime().offsetFromUtc();
+        const double seconds = std::floor((universal - 25569.0) * kSecondsPerDay); // 1970-01-01
+#if defined(Q_OS_UNIX)
+        // The C library's answer, without Qt's check of the zone files on every call.
+        const time_t moment = static_cast<time_t>(seconds);
+        tm local {};
+        if (localtime_r(&moment, &local))
+            return static_cast<int>(local.tm_gmtoff);
+#endif
+        return QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(seconds) * 1000, Qt::UTC)
+            .toLocalTime()
+            .offsetFromUtc();
     }
 
     double FDay = std::nan("");
@@ -71,9 +97,7 @@ TDateTime ConvertOFXDate(QStringView s, TLocalOffsetCache &offsets)
     int millisecond = 0;
     const qsizetype dot = datePart.indexOf(QLatin1Char('.'));
     if (dot >= 0) {
-        const double fraction = ReadLocaleNumber(datePart.sliced(dot));
-        const double ms = std::trunc(fraction * 1000);
-        millisecond = (ms >= 0 && ms < 1000) ? static_cast<int>(ms) : -1;
+        millisecond = ReadMilliseconds(datePart.sliced(dot));
         datePart = datePart.first(dot);
     }
     const int year = ReadDateGroup(datePart, 0, 4);
@@ -602,8 +626,7 @@ TDateTime TOFXParser::OFXStrToDate(QStringView s)
 
 double TOFXParser::OFXStrToAmount(QStringView s)
 {
-    if (!s.contains(QLatin1Char(','))
-        && StatementNumberLocale().decimalPoint() == QLatin1String("."))
+    if (!s.contains(QLatin1Char(',')) && LocaleDecimalPoint() == u'.')
         return ReadLocaleNumber(s);
     QString text = s.toString();
     text.remove(QLatin1Char(','));

@@ -148,6 +148,12 @@ void TParsedTransaction::SetAddress(const QString &value)
     Touch();
 }
 
+void TParsedTransaction::AppendAddress(QStringView line)
+{
+    FAddress.append(line);
+    Touch();
+}
+
 void TParsedTransaction::SetCleared(const QString &value)
 {
     FCleared = value;

@@ -86,6 +86,9 @@ public:
     void SetAlreadyAdded(int value);
     void SetBalance(double value);
     void SetAddress(const QString &value);
+    // Address lines are joined without a separator; appending in place keeps
+    // a record with thousands of them linear.
+    void AppendAddress(QStringView line);
     void SetCleared(const QString &value);
     void SetReimbursed(const QString &value);
     void SetInvestmentAction(const QString &value);

@@ -14,6 +14,7 @@ namespace {
 
 struct TLineParts {
     QStringView Tag;
+    char16_t TagChar = 0; // the tag as one character, 0 for an empty line
     QStringView SubTag;
     QStringView Value;
     QStringView FullValue;
@@ -31,9 +32,10 @@ TLineParts SplitIntoParts(QStringView line)
     if (text.isEmpty())
         return parts;
     parts.Tag = text.first(1);
+    parts.TagChar = text.front().unicode();
     parts.FullValue = text.sliced(1);
     parts.Value = parts.FullValue;
-    if (parts.Tag == QLatin1String("!") || parts.Tag == QLatin1String("M")) {
+    if (parts.TagChar == u'!' || parts.TagChar == u'M') {
         const qsizetype colon = parts.FullValue.indexOf(QLatin1Char(':'));
         if (colon >= 0) {
             parts.SubTag = parts.FullValue.first(colon).trimmed();
@@ -157,7 +159,7 @@ void TQIFReader::StartReading()
 TQIFReader::TLineResult TQIFReader::HandleLine(QStringView line)
 {
     const TLineParts parts = SplitIntoParts(line);
-    if (parts.Tag == QLatin1String("!")) {
+    if (parts.TagChar == u'!') {
         HandleHeader(parts);
         return TLineResult::Next;
     }
@@ -201,11 +203,11 @@ void TQIFReader::HandleHeader(const TLineParts &parts)
 
 void TQIFReader::HandleAccountLine(const TLineParts &parts)
 {
-    if (parts.Tag == QLatin1String("N"))
+    if (parts.TagChar == u'N')
         FAccount->AccountName = parts.Value.toString();
-    else if (parts.Tag == QLatin1String("T"))
+    else if (parts.TagChar == u'T')
         FAccount->AccountID = parts.Value.toString();
-    else if (parts.Tag == QLatin1String("^"))
+    else if (parts.TagChar == u'^')
         FInAccountBlock = false;
 }
 
@@ -213,32 +215,30 @@ TQIFReader::TLineResult TQIFReader::HandleRegisterLine(const TLineParts &parts)
 {
     if (!FAccount)
         FAccount = NewAccount();
-    if (parts.Tag == QLatin1String("^")) {
+    if (parts.TagChar == u'^') {
         FinishRecord();
         return TLineResult::Next;
     }
     if (!FCurrent)
         FCurrent = std::make_unique<TParsedTransaction>(FAccount);
-    if (parts.Tag.size() != 1)
-        return TLineResult::Next;
 
     TParsedTransaction &t = *FCurrent;
-    const QString value = parts.Value.toString();
-    switch (parts.Tag.front().unicode()) {
+    const auto value = [&parts] { return parts.Value.toString(); };
+    switch (parts.TagChar) {
     case u'D':
         return ApplyDate(parts.Value);
     case u'M':
         t.SetMemo(parts.FullValue.toString());
-        t.SetReference(value);
+        t.SetReference(value());
         break;
     case u'P':
-        t.SetPayee(value);
+        t.SetPayee(value());
         break;
     case u'N':
         if (FAccount->AccountType == patInvestment)
-            t.SetInvestmentAction(value);
+            t.SetInvestmentAction(value());
         else
-            t.SetCheckNum(value);
+            t.SetCheckNum(value());
         break;
     case u'T': {
         const double amount = ReadAmount(parts.Value);
@@ -247,19 +247,19 @@ TQIFReader::TLineResult TQIFReader::HandleRegisterLine(const TLineParts &parts)
         break;
     }
     case u'A':
-        t.SetAddress(t.Address() + value);
+        t.AppendAddress(parts.Value);
         break;
     case u'L':
-        t.SetRawCategory(value);
+        t.SetRawCategory(value());
         break;
     case u'C':
-        t.SetCleared(value);
+        t.SetCleared(value());
         break;
     case u'F':
-        t.SetReimbursed(value);
+        t.SetReimbursed(value());
         break;
     case u'Y':
-        t.SetSecurityName(value);
+        t.SetSecurityName(value());
         break;
     case u'I':
         t.SetPrice(ReadAmount(parts.Value));
@@ -280,8 +280,8 @@ TQIFReader::TLineResult TQIFReader::HandleRegisterLine(const TLineParts &parts)
             t.SetAmountTransferred(ReadAmount(parts.Value));
         break;
     case u'E':
-        t.SetMemo(value);
-        t.SetReference(value);
+        t.SetMemo(value());
+        t.SetReference(value());
         break;
     default:
         break; // unknown letters leave the record untouched

@@ -1,0 +1,154 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Reading speed of the statement readers on generated statements of 10 000 and
+// 100 000 transactions: OFX (SGML and XML), QIF and CSV, from the file on disk
+// to every transaction delivered and kept, as the import window keeps them.
+//
+//   statement_readers_bench [benchmark options]
+//   statement_readers_bench --write-statements=<folder>   writes the files only
+//
+// The files are written once into HL_STATEMENT_BENCH_DIR (default: a folder
+// in the temporary folder) and kept for comparisons with other readers.
+#include "import/import_parser.h"
+#include "statement_generator.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QLocale>
+
+#include <benchmark/benchmark.h>
+#include <cstring>
+#include <iostream>
+#include <sys/resource.h>
+
+using statement_generator::TFormat;
+
+namespace {
+
+QString &StatementFolder()
+{
+    static QString folder = qEnvironmentVariableIsSet("HL_STATEMENT_BENCH_DIR")
+        ? qEnvironmentVariable("HL_STATEMENT_BENCH_DIR")
+        : QDir::tempPath() + "/hl-statement-bench";
+    return folder;
+}
+
+QString StatementPath(TFormat format, int count)
+{
+    const char *kind = format == TFormat::OfxSgml ? "sgml" : format == TFormat::OfxXml ? "xml" : "";
+    return QStringLiteral("%1/statement-%2%3.%4")
+        .arg(StatementFolder())
+        .arg(count)
+        .arg(kind[0] ? QStringLiteral("-") + kind : QString())
+        .arg(statement_generator::Extension(format));
+}
+
+// The file for a format and size, written on first use.
+QString Statement(TFormat format, int count)
+{
+    const QString path = StatementPath(format, count);
+    if (!QFileInfo::exists(path)) {
+        QDir().mkpath(StatementFolder());
+        if (!statement_generator::WriteStatement(path, format, count))
+            std::cerr << "cannot write " << path.toStdString() << "\n";
+    }
+    return path;
+}
+
+int Read(
+    TFormat format, const QString &path, std::vector<std::unique_ptr<TParsedTransaction>> &kept)
+{
+    const TImportItemCallback keep
+        = [&kept](std::unique_ptr<TParsedTransaction> t) { kept.push_back(std::move(t)); };
+    const TLoadCallback progress = [](int, int) { return true; };
+    switch (format) {
+    case TFormat::OfxSgml:
+    case TFormat::OfxXml:
+        return ParseStatementFile(path, "OFX", "m/d/y", nullptr, keep, progress);
+    case TFormat::Qif:
+        return ParseStatementFile(
+            path, "QIF", "m/d/y", [&kept] { kept.clear(); }, keep, progress);
+    case TFormat::Csv: {
+        TGuessingCSVConfigProvider columns(QLatin1Char(','));
+        InstallCSVConfigProvider(&columns);
+        const int count = ParseCSVFile(
+            path, "CSV", 0, [&kept] { kept.clear(); }, keep, progress);
+        InstallCSVConfigProvider(nullptr);
+        return count;
+    }
+    }
+    return 0;
+}
+
+void ReadStatement(benchmark::State &state, TFormat format)
+{
+    const int count = static_cast<int>(state.range(0));
+    const QString path = Statement(format, count);
+    for (auto _ : state) {
+        std::vector<std::unique_ptr<TParsedTransaction>> kept;
+        kept.reserve(static_cast<size_t>(count));
+        const int read = Read(format, path, kept);
+        if (read != count)
+            state.SkipWithError("wrong number of transactions");
+        state.PauseTiming();
+        kept.clear();
+        state.ResumeTiming();
+    }
+    state.SetBytesProcessed(state.iterations() * QFileInfo(path).size());
+    state.counters["transactions"] = count;
+    rusage usage {};
+    getrusage(RUSAGE_SELF, &usage);
+    state.counters["peak_rss_MB"] = static_cast<double>(usage.ru_maxrss) / 1024.0;
+}
+
+void OfxSgml(benchmark::State &state) { ReadStatement(state, TFormat::OfxSgml); }
+void OfxXml(benchmark::State &state) { ReadStatement(state, TFormat::OfxXml); }
+void Qif(benchmark::State &state) { ReadStatement(state, TFormat::Qif); }
+void Csv(benchmark::State &state) { ReadStatement(state, TFormat::Csv); }
+
+void Sizes(benchmark::internal::Benchmark *b)
+{
+    b->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+}
+
+BENCHMARK(OfxSgml)->Apply(Sizes);
+BENCHMARK(OfxXml)->Apply(Sizes);
+BENCHMARK(Qif)->Apply(Sizes);
+BENCHMARK(Csv)->Apply(Sizes);
+
+// Destroying every row of a large import one by one, first row first, as the
+// import window does when it closes.
+void DestroyRows(benchmark::State &state)
+{
+    const QString path = Statement(TFormat::OfxSgml, 100000);
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::vector<std::unique_ptr<TParsedTransaction>> kept;
+        Read(TFormat::OfxSgml, path, kept);
+        state.ResumeTiming();
+        for (auto &t : kept)
+            t.reset();
+    }
+}
+BENCHMARK(DestroyRows)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication application(argc, argv);
+    QLocale::setDefault(QLocale::c());
+    const char *writeOption = "--write-statements=";
+    if (argc > 1 && std::strncmp(argv[1], writeOption, std::strlen(writeOption)) == 0) {
+        StatementFolder() = QString::fromLocal8Bit(argv[1] + std::strlen(writeOption));
+        for (const TFormat format :
+            { TFormat::OfxSgml, TFormat::OfxXml, TFormat::Qif, TFormat::Csv })
+            for (const int count : { 10000, 100000 })
+                std::cout << Statement(format, count).toStdString() << "\n";
+        return 0;
+    }
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

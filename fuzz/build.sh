@@ -1,0 +1,55 @@
+#!/bin/sh
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Builds the libFuzzer programs of the statement readers with clang,
+# AddressSanitizer and UndefinedBehaviorSanitizer, apart from the normal build:
+#
+#   fuzz/build.sh [build folder]          (default: build-import-fuzz)
+#   <folder>/ofx_fuzzer <folder>/corpus/ofx <folder>/seeds/ofx -max_total_time=600
+#
+# The seeds are the statement files of the shared corpus and of tests/fixtures;
+# they are linked, not copied, into <folder>/seeds/<reader>/.
+set -eu
+
+root=$(cd "$(dirname "$0")/.." && pwd)
+out=${1:-$root/build-import-fuzz}
+shared=$root/../shared/fixtures/statements
+mkdir -p "$out/obj" "$out/seeds" "$out/corpus"
+
+cxx=${CXX:-clang++}
+flags="-std=c++20 -g -O1 -fPIC -fno-omit-frame-pointer -Wall -Wextra
+  -fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined
+  -I$root/src $(pkg-config --cflags Qt6Core)"
+libs="$(pkg-config --libs Qt6Core)"
+
+objects=""
+for source in "$root"/src/import/*.cpp "$root"/src/app/date_time.cpp \
+    "$root"/src/app/utilities.cpp "$root"/src/app/user_hooks.cpp; do
+    object="$out/obj/$(basename "$source" .cpp).o"
+    if [ ! -f "$object" ] || [ "$source" -nt "$object" ]; then
+        echo "compiling $(basename "$source")"
+        $cxx $flags -c "$source" -o "$object"
+    fi
+    objects="$objects $object"
+done
+
+for reader in ofx qif csv dates; do
+    echo "linking ${reader}_fuzzer"
+    $cxx $flags -fsanitize=fuzzer "$root/fuzz/${reader}_fuzzer.cpp" $objects $libs \
+        -o "$out/${reader}_fuzzer"
+    mkdir -p "$out/seeds/$reader" "$out/corpus/$reader"
+done
+
+link_seeds() { # reader, files...
+    reader=$1
+    shift
+    for file in "$@"; do
+        [ -f "$file" ] && ln -sf "$file" "$out/seeds/$reader/$(basename "$file")"
+    done
+    return 0
+}
+link_seeds ofx "$shared"/ofx/* "$root"/tests/fixtures/statements/*.ofx \
+    "$root"/tests/fixtures/statements/*.ofc
+link_seeds qif "$shared"/qif/* "$root"/tests/fixtures/statements/*.qif
+link_seeds csv "$shared"/csv/* "$root"/tests/fixtures/statements/*.csv
+link_seeds dates "$root"/fuzz/date_seeds/*
+echo "built in $out"
