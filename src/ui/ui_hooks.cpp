@@ -1,0 +1,116 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "ui/ui_hooks.h"
+
+#include "app/data_module.h"
+#include "ui/db_password_dialog.h"
+#include "ui/welcome_dialog.h"
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QUrl>
+
+#include <utility>
+#include <vector>
+
+namespace {
+
+QMessageBox::Icon iconOf(int flags)
+{
+    switch (flags & MessageBoxFlags::IconMask) {
+    case MessageBoxFlags::IconError:
+        return QMessageBox::Critical;
+    case MessageBoxFlags::IconQuestion:
+        return QMessageBox::Question;
+    case MessageBoxFlags::IconWarning:
+        return QMessageBox::Warning;
+    case MessageBoxFlags::IconInformation:
+        return QMessageBox::Information;
+    default:
+        return QMessageBox::NoIcon;
+    }
+}
+
+// The buttons of the flags, in the order they are shown, with their answers.
+std::vector<std::pair<QMessageBox::StandardButton, int>> buttonsOf(int flags)
+{
+    using B = QMessageBox;
+    switch (flags & MessageBoxFlags::ButtonMask) {
+    case MessageBoxFlags::OkCancel:
+        return { { B::Ok, MessageBoxResult::Ok }, { B::Cancel, MessageBoxResult::Cancel } };
+    case MessageBoxFlags::YesNoCancel:
+        return { { B::Yes, MessageBoxResult::Yes }, { B::No, MessageBoxResult::No },
+            { B::Cancel, MessageBoxResult::Cancel } };
+    case MessageBoxFlags::YesNo:
+        return { { B::Yes, MessageBoxResult::Yes }, { B::No, MessageBoxResult::No } };
+    default:
+        return { { B::Ok, MessageBoxResult::Ok } };
+    }
+}
+
+// What closing the box without a button means: Cancel when there is one,
+// No for a Yes/No question, else the only button.
+int answerWhenClosed(int flags)
+{
+    switch (flags & MessageBoxFlags::ButtonMask) {
+    case MessageBoxFlags::OkCancel:
+    case MessageBoxFlags::YesNoCancel:
+        return MessageBoxResult::Cancel;
+    case MessageBoxFlags::YesNo:
+        return MessageBoxResult::No;
+    default:
+        return MessageBoxResult::Ok;
+    }
+}
+
+} // namespace
+
+int TUiHooks::ShowMessageBox(const QString &text, int flags, const QString &caption)
+{
+    QMessageBox box(
+        iconOf(flags), caption, text, QMessageBox::NoButton, QApplication::activeWindow());
+    const auto buttons = buttonsOf(flags);
+    for (const auto &[button, answer] : buttons)
+        box.addButton(button);
+    const size_t defaultIndex = (flags & MessageBoxFlags::DefaultButton2) ? 1 : 0;
+    if (defaultIndex < buttons.size())
+        box.setDefaultButton(buttons[defaultIndex].first);
+    box.exec();
+    QAbstractButton *clicked = box.clickedButton();
+    for (const auto &[button, answer] : buttons) {
+        if (clicked && clicked == box.button(button))
+            return answer;
+    }
+    return answerWhenClosed(flags);
+}
+
+QString TUiHooks::BrowseForFolder(const QString &title, const QString &startFolder)
+{
+    return QFileDialog::getExistingDirectory(QApplication::activeWindow(), title, startFolder);
+}
+
+void TUiHooks::OpenUrl(const QString &address) { QDesktopServices::openUrl(QUrl(address)); }
+
+void TUiHooks::OpenDocument(const QString &pathOrAddress)
+{
+    // A scheme of one letter is a drive letter, not an address.
+    const QUrl address(pathOrAddress);
+    const bool isAddress = address.scheme().size() > 1;
+    QDesktopServices::openUrl(isAddress ? address : QUrl::fromLocalFile(pathOrAddress));
+}
+
+bool TUiHooks::AskDatabasePassword(QString &password)
+{
+    return TfmDBPassword::GetPassword(password, QApplication::activeWindow());
+}
+
+int TUiHooks::Welcome(TBudgetFile &budgetFile, QString &backup, int dialogType)
+{
+    if (!FDm)
+        return wcLeft;
+    return TfmWelcome::doWelcome(
+        *FDm, budgetFile, backup, dialogType, QApplication::activeWindow());
+}

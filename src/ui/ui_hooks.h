@@ -1,0 +1,23 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The hooks the program installs: the core's questions become real windows.
+#pragma once
+
+#include "app/user_hooks.h"
+
+class Tdm;
+
+class TUiHooks : public TUserHooks {
+public:
+    // The welcome dialog needs the data module; until it is set, Welcome answers "left".
+    void SetDataModule(Tdm *dm) { FDm = dm; }
+
+    int ShowMessageBox(const QString &text, int flags, const QString &caption) override;
+    QString BrowseForFolder(const QString &title, const QString &startFolder) override;
+    void OpenUrl(const QString &address) override;
+    void OpenDocument(const QString &pathOrAddress) override;
+    bool AskDatabasePassword(QString &password) override;
+    int Welcome(TBudgetFile &budgetFile, QString &backup, int dialogType) override;
+
+private:
+    Tdm *FDm = nullptr;
+};
