@@ -6,6 +6,7 @@
 #include "app/user_hooks.h"
 #include "app/utilities.h"
 #include "ui/budget_file_manager.h"
+#include "ui/dialog_helpers.h"
 #include "ui/set_db_password_dialog.h"
 
 #include <QApplication>
@@ -51,6 +52,7 @@ TfmMain::TfmMain(Tdm &dm, QWidget *parent)
     applyTexts();
     RegisterWithTranslator(this);
     resize(704, 594);
+    CenterOnScreen(this);
     UpdateWindowTitle();
     connect(&FDm, &Tdm::AnotherInstanceStarted, this, &TfmMain::bringToFront);
 }

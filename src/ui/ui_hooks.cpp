@@ -70,8 +70,10 @@ int answerWhenClosed(int flags)
 
 int TUiHooks::ShowMessageBox(const QString &text, int flags, const QString &caption)
 {
+    // Qt puts the application name in a title left empty; a blank keeps it empty.
+    const QString title = caption.isEmpty() ? QStringLiteral(" ") : caption;
     QMessageBox box(
-        iconOf(flags), caption, text, QMessageBox::NoButton, QApplication::activeWindow());
+        iconOf(flags), title, text, QMessageBox::NoButton, QApplication::activeWindow());
     const auto buttons = buttonsOf(flags);
     for (const auto &[button, answer] : buttons)
         box.addButton(button);

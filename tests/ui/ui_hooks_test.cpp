@@ -1,0 +1,69 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The message box of the desktop hooks: the icon, buttons and default button
+// come from the flags, and the answer from the button pressed.
+#include "support/qtest_main.h"
+#include "ui/ui_hooks.h"
+
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
+
+class TUiHooksTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void messageBoxFollowsTheFlags_data()
+    {
+        QTest::addColumn<int>("flags");
+        QTest::addColumn<int>("press"); // a standard button, or 0 for the Escape key
+        QTest::addColumn<int>("icon");
+        QTest::addColumn<int>("defaultButton");
+        QTest::addColumn<int>("answer");
+        namespace F = MessageBoxFlags;
+        using B = QMessageBox;
+        QTest::newRow("information ok")
+            << int(F::IconInformation) << int(B::Ok) << int(B::Information) << int(B::Ok) << 1;
+        QTest::newRow("question yes") << int(F::IconQuestion | F::YesNo) << int(B::Yes)
+                                      << int(B::Question) << int(B::Yes) << 6;
+        QTest::newRow("question escape is no")
+            << int(F::IconQuestion | F::YesNo) << 0 << int(B::Question) << int(B::Yes) << 7;
+        QTest::newRow("second button default") << int(F::IconWarning | F::YesNo | F::DefaultButton2)
+                                               << int(B::No) << int(B::Warning) << int(B::No) << 7;
+        QTest::newRow("error ok cancel") << int(F::IconError | F::OkCancel) << int(B::Cancel)
+                                         << int(B::Critical) << int(B::Ok) << 2;
+        QTest::newRow("yes no cancel escape")
+            << int(F::YesNoCancel) << 0 << int(B::NoIcon) << int(B::Yes) << 2;
+    }
+
+    void messageBoxFollowsTheFlags()
+    {
+        QFETCH(int, flags);
+        QFETCH(int, press);
+        QFETCH(int, icon);
+        QFETCH(int, defaultButton);
+        QFETCH(int, answer);
+        int seenIcon = -1;
+        int seenDefault = -1;
+        QString seenTitle;
+        QTimer::singleShot(0, [&] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            if (!box)
+                qFatal("no message box");
+            seenIcon = box->icon();
+            seenTitle = box->windowTitle();
+            seenDefault = box->defaultButton() ? box->standardButton(box->defaultButton()) : 0;
+            if (press)
+                box->button(QMessageBox::StandardButton(press))->click();
+            else
+                QTest::keyClick(box, Qt::Key_Escape);
+        });
+        TUiHooks hooks;
+        QCOMPARE(hooks.ShowMessageBox(QStringLiteral("text"), flags, QString()), answer);
+        QCOMPARE(seenIcon, icon);
+        QCOMPARE(seenDefault, defaultButton);
+        QCOMPARE(seenTitle.trimmed(), QString());
+    }
+};
+
+HL_QTEST_MAIN(TUiHooksTest)
+#include "ui_hooks_test.moc"
