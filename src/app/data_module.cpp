@@ -180,6 +180,11 @@ void Tdm::createTransactionsTable()
             throw TAbort();
     };
     table->AfterDelete = [this](TDataSet &) { Dirty = true; };
+    table->OnFilterRecord = [this](TDataSet &D) { return tmTransactionsFilterRecord(D); };
+    table->FieldByName(QStringLiteral("typeid"))->OnGetText
+        = [this](const TField &field, const QVariant &value) {
+              return tmTransactionstypeidGetText(field, value);
+          };
     table->Open();
 }
 
@@ -266,6 +271,8 @@ void Tdm::Translate(quint16 iKey, const QString &value)
     const char *field = transactionLabels.value(iKey, nullptr);
     if (field && tmTransactions)
         tmTransactions->FieldByName(QLatin1String(field))->DisplayLabel = text;
+    if (iKey == 30001 || iKey == 30020)
+        renameSpecialCategories();
     // The last kind text: the kind list follows the language.
     if (iKey == 30035)
         LoadScheduleTypes();
@@ -282,6 +289,3 @@ void Tdm::SaveCurrentTransactionId()
     if (tid > 0)
         FStorage->WriteInteger(CurrentBudgetFile->Alias + QStringLiteral("_LastTransaction"), tid);
 }
-
-// Categories are loaded by their store.
-void Tdm::LoadCategories() { }

@@ -5,7 +5,9 @@
 // by concern (budget files, transactions, categories, totals, recurring).
 #pragma once
 
+#include "data/category_list.h"
 #include "data/data_set.h"
+#include "data/query.h"
 #include "i18n/translatable.h"
 #include "model/business_model.h"
 #include "schema/application_schema.h"
@@ -15,6 +17,8 @@
 #include <QObject>
 #include <QStringList>
 
+#include <array>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -104,9 +108,129 @@ public:
     // ---- Transaction store (data/transaction_store*.cpp) -----------------
     void SaveCurrentTransactionId();
     // @transaction-store-public: declarations of the transaction store go here
+    // Views with a search box; each keeps its search text in Filters.
+    enum TViewEntity { veTransactions, veCategories, veTransCat, veSchedule, veTransactionsView };
+    static constexpr int kViewEntityCount = 5;
+    using TDateUpdateCallback = std::function<void(TDateTime aDate)>;
+    using TSqlParams = std::vector<std::pair<QString, QVariant>>;
+
+    // Query helpers. Outside values go in params, never into the SQL text.
+    // The first field (or aFieldName) of the first row; null when no row.
+    QVariant GetOne(const QString &sql, const QString &aFieldName = QString(),
+        const TSqlParams &params = {});
+    TDateTime GetOneDate(const QString &sql, const QString &aFieldName = QString(),
+        const TSqlParams &params = {});
+    QVariant GetOneField(
+        const QString &aTable, const QString &IdName, int Id, const QString &aFieldName);
+    TDateTime GetOneDateField(
+        const QString &aTable, const QString &IdName, int Id, const QString &aFieldName);
+    // The row with that id, current, in a data set that writes back to the table.
+    std::unique_ptr<TQuery> GetOneForUpdate(const QString &aTable, const QString &IdName, int Id);
+    std::unique_ptr<TQuery> GetTable(const QString &aTable);
+    std::unique_ptr<TQuery> GetDataSetPrepare(
+        const QString &sql, TDateTime fromDate, TDateTime toDate);
+    QVariant GetOnePrepare(const QString &sql, TDateTime fromDate, TDateTime toDate,
+        const QString &aFieldName = QString());
+    double GetOnePrepareDouble(const QString &sql, TDateTime fromDate, TDateTime toDate,
+        const QString &aFieldName = QString());
+    // Sets from_date and to_date to the days of the bounds; true when either changed.
+    static bool PrepareDataSet(TQuery *D, TDateTime fromDate, TDateTime toDate);
+    static bool RefreshParameter(
+        TQuery *D, const QString &ParamName, TFieldType ParamType, const QVariant &ParamValue);
+    static void RequeryDataset(TDataSet *D);
+    // "tid"/"tdate" for transactions, "atid"/"tnext" for recurring ones.
+    static QString GetIdField(const TBaseTransaction *t);
+    static QString GetDateField(const TBaseTransaction *t);
+
+    // Records and rows.
+    bool FillBaseTransaction(TBaseTransaction *t, TDataSet *d);
+    // Reads the current row of d (tmTransactions when d is null).
+    bool FillTransaction(TBaseTransaction *t, TDataSet *d = nullptr);
+    // d must be in edit or insert state.
+    bool FillBaseTransactionDataset(TBaseTransaction *t, TDataSet *d, bool UpdateLookupFields);
+    bool FillTransactionDataset(TTransaction *t, TDataSet *d, bool UpdateLookupFields);
+    void AssignTransaction(TBaseTransaction *t, TDateTime aDate, int aType, int aCategoryIndex,
+        double anAmount, const QString &aNotes);
+    void FixTransactionType(TBaseTransaction *T);
+
+    // Writing transactions. Each change sets Dirty.
+    int AddTransactionToDB(TTransaction *t);
+    void UpdateTransactionInDB(TTransaction *t);
+    void DeleteTransaction(int tId);
+    void UpdateTransactionCategory(int catid);
+    void UpdateTransactionCategoryInDB(int tId, int catid);
+    // Both days included.
+    void DeleleTransactionsInDateRange(TDateTime d1, TDateTime d2);
+    void DeleteAllTransactions();
+
+    // Reading transactions.
+    bool GetTransactionData(int tid, TTransaction *T);
+    int GetTransactionCount(TDateTime d1, TDateTime d2);
+    int SearchTransactionReference(const QString &r);
+    // CategoryId < 0: all, 0: without a category, else that category.
+    std::unique_ptr<TQuery> GetTransactionView(
+        TDateTime fromDate, TDateTime toDate, int CategoryId, int tid);
+
+    // The shown period in memory.
+    void RefreshTransactions(int tid);
+    void LoadTransactionsToMemoryTable(int tid);
+    void SetViewFilter(TViewEntity ViewEntity, const QString &sFilter);
+    void UpdateViewFilter(TDataSet *D, const QString &sFilter);
+    static bool TestFilter(const QString &sfilter, const QString &name, const QString &notes,
+        double inflow, double outflow);
+    void SortMemoryDataset(const QString &fieldname, bool sortorder);
+    void SortMemoryDatasetLast();
+    bool LocateDate(TDateTime aDate);
+    static int GetNeighbor(TDataSet *D, const QString &aField);
+    void RestoreLastTransactionId(const TDateUpdateCallback &DateUpdateCallback = nullptr);
+    QString tmTransactionstypeidGetText(const TField &Sender, const QVariant &value) const;
+
+    // The shown period: FromDate's day included, ToDate's day excluded.
+    TDateTime FromDate = 0;
+    TDateTime ToDate = 0;
+    // Search text of each view, trimmed and lower-cased.
+    std::array<QString, kViewEntityCount> Filters;
+    // The transactions of the shown period, by date (created with the module).
+    TQuery *quTransactions = createTransactionsQuery();
 
     // ---- Category store (data/category_store*.cpp) -----------------------
     // @category-store-public: declarations of the category store go here
+    // Rebuilds the category lists from the file.
+    void LoadCategories();
+    // Type 0: all categories; 1 or 3: expense list; 2: income list; else none.
+    TCategoryList *GetCategoryList(int aType);
+    TCategory *GetCategory(int aType, int Index);
+    int GetCategoryIndex(int aType, int Category);
+    int GetCategoryId(int aType, int Index);
+    // Nothing for Id <= 0: the special entries are never returned.
+    TCategory *GetCategoryById(int aType, int Id);
+    QString GetCategoryNameById(int aType, int Id);
+    int GetCategoryTypeById(int aType, int Id);
+    TColor GetCategoryColor(int aType, int Id);
+    TColor GetCategoryBackColor(int aType, int Id);
+    QString GetCTypeIdName(int ctypeid) const;
+    static QString GetCTypeIdNameInReport(int ctypeid);
+    static TColor GetColor(int index);
+    bool CheckCategoryNameExists(const QString &CategoryName) const;
+    // Only looks up: sets T->Category from its imported category text.
+    void FindOrAddCategory(TBaseTransaction *T) const;
+    void LocateCategory(int catid);
+    bool CheckExistingTransactions(int catid);
+    bool CheckExistingRecurringTransactions(int catid);
+    int AddCategory(TCategory *T, bool ReloadCategories);
+    int AddCategoryInitial(TCategory *T);
+    void UpdateCategory(TCategory *T);
+    void DeleteCategory(int catid);
+    bool ReplaceCategory(int catid, int newcatid);
+    bool CategoriesInitialSetup();
+
+    // All categories (owned), sorted by name.
+    TCategoryList Categories { true };
+    // Unknown first, the categories of the type by name, "Add new..." last.
+    TCategoryList CategoriesExpense;
+    TCategoryList CategoriesIncome;
+    // The categories table (created with the module).
+    TQuery *tbCategories = createCategoriesTable();
 
     // ---- Totals and summaries (data/totals*.cpp) -------------------------
     // @totals-public: declarations of the totals go here
@@ -177,9 +301,18 @@ signals:
 private:
     void createTransactionsTable();
     void chooseLanguage();
-    void LoadCategories();
     // @transaction-store-private
+    TQuery *createTransactionsQuery();
+    bool tmTransactionsFilterRecord(TDataSet &D);
+    TDataSet *viewDataSet(TViewEntity ViewEntity);
     // @category-store-private
+    TQuery *createCategoriesTable();
+    TCategory *unknownCategory();
+    TCategory *addNewCategory();
+    // Gives the special entries the current texts of their names.
+    void renameSpecialCategories();
+    std::unique_ptr<TCategory> FUnknownCategory;
+    std::unique_ptr<TCategory> FAddNewCategory;
     // @totals-private
     // @schedule-private
 
