@@ -74,13 +74,14 @@ void Tdm::LoadCategories()
     CategoriesIncome.Clear();
     Categories.Clear();
     CategoryGroups.clear();
+    bool controlsDisabled = false;
     // Whatever happens while reading, the pickers keep their special entries.
-    const auto finish = qScopeGuard([this] {
+    const auto finish = qScopeGuard([this, &controlsDisabled] {
         CategoriesExpense.Insert(0, unknownCategory());
         CategoriesIncome.Insert(0, unknownCategory());
         CategoriesExpense.Add(addNewCategory());
         CategoriesIncome.Add(addNewCategory());
-        if (tbCategories->ControlsDisabled())
+        if (controlsDisabled)
             tbCategories->EnableControls();
         tbCategories->Close();
     });
@@ -88,6 +89,7 @@ void Tdm::LoadCategories()
         return;
 
     tbCategories->DisableControls();
+    controlsDisabled = true;
     tbCategories->Close();
     tbCategories->Open();
     const TField *id = tbCategories->FieldByName(QStringLiteral("catid"));
