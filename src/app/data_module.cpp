@@ -107,6 +107,7 @@ bool Tdm::DataModuleCreate(const QStringList &arguments)
     LaunchCounter = FStorage->ReadInteger(QStringLiteral("launches"), 0) + 1;
     chooseLanguage();
     createTransactionsTable();
+    createScheduleTable();
     GetTranslator()->Translate(this);
 
     LastCategory = -1;
@@ -273,6 +274,7 @@ void Tdm::Translate(quint16 iKey, const QString &value)
         tmTransactions->FieldByName(QLatin1String(field))->DisplayLabel = text;
     if (iKey == 30001 || iKey == 30020)
         renameSpecialCategories();
+    translateScheduleLabel(iKey, text);
     // The last kind text: the kind list follows the language.
     if (iKey == 30035)
         LoadScheduleTypes();

@@ -245,6 +245,59 @@ public:
 
     // ---- Recurring store and processing (data/schedule_store*.cpp) -------
     // @schedule-public: declarations of the recurring store go here
+    // Receives each occurrence found in try mode and takes it over.
+    using TScheduleItemCallback = std::function<void(std::unique_ptr<TTransaction> T)>;
+
+    // Records and rows. Each write sets Dirty.
+    int AddScheduleToDB(TSchedule *t);
+    // Nothing for t->Id <= 0 or a row that no longer exists.
+    void UpdateScheduleInDB(TSchedule *t);
+    void DeleteSchedule(int atId);
+    // Read and write the current row of d (tmSchedule when d is null).
+    bool FillSchedule(TBaseTransaction *t, TDataSet *d = nullptr);
+    bool FillScheduleDataset(TSchedule *t, TDataSet *d = nullptr);
+    // Fills t from the values of the recurring dialog; aScheduleType and
+    // aCategoryIndex are picker positions.
+    void AssignSchedule(TSchedule *t, TDateTime aDate, TDateTime anEndDate, int aType,
+        int aScheduleType, int aCategoryIndex, double anAmount, const QString &aNotes,
+        bool aHold);
+    // A "Random" recurring transaction made from a transaction; s->Id stays.
+    void FillScheduleFromTransaction(TBaseTransaction *t, TSchedule *s);
+
+    // The in-memory table of all recurring transactions.
+    void LoadrecurringToMemoryTable(int atid);
+    void RefreshRecurring(int atid);
+    void SortMemoryDatasetRecurring(const QString &fieldname, bool sortorder);
+    void SortMemoryDatasetRecurringLast();
+    // Display texts of a row of tmSchedule.
+    QString tmSchedulestypeGetText(TDataSet &D) const;
+    QString tmScheduletnextGetText(TDataSet &D) const;
+    QString tmScheduletendGetText(TDataSet &D) const;
+    QString tmScheduleholdGetText(TDataSet &D) const;
+    bool tmScheduleFilterRecord(TDataSet &DataSet);
+    void tmScheduleAfterDelete(TDataSet &DataSet);
+
+    // Due occurrences: each date from the next date up to today and not past
+    // the end date, at most 1000 per recurring transaction in one run.
+    // Try mode hands them to ViewCallback; otherwise each is stored at once.
+    int ProcessScheduleItem(
+        TDataSet *D, int atid, bool TryOnly, const TScheduleItemCallback &ViewCallback);
+    // Occurrences of the recurring transaction atid, or of all when atid is 0.
+    int TryProcessSchedule(const TScheduleItemCallback &ViewCallback, int atid);
+    // Stores an approved occurrence and moves its recurring transaction's
+    // next date after it (never backwards); the new transaction id.
+    int AddScheduledTransaction(TTransaction *t);
+    void FillTransactionFromSchedule(TSchedule *s, TTransaction *t);
+    // Held recurring transactions that have come due (visible rows of tmSchedule).
+    int getDueScheduleCount();
+    // Stores every due occurrence of the rows of D (tmSchedule when null).
+    int ProcessSchedule(TDataSet *D = nullptr);
+    // Offers the due occurrences of atid (all when 0) for approval and stores
+    // the approved ones in one database transaction; the last new id, or 0.
+    int ApproveScheduledTransactions(int atid);
+
+    // All recurring transactions, for the Recurring page (created at start-up).
+    TDataSet *tmSchedule = nullptr;
 
     // ---- File maintenance (maintenance/*.cpp) ----------------------------
     // Reads the backup settings unless read already and not forced.
@@ -315,6 +368,9 @@ private:
     std::unique_ptr<TCategory> FAddNewCategory;
     // @totals-private
     // @schedule-private
+    void createScheduleTable();
+    void translateScheduleLabel(int textId, const QString &text);
+    void appendScheduleRow(TDataSet &source);
 
     TDataModuleOptions FOptions;
     std::unique_ptr<TApplicationSchema> FSchema;
