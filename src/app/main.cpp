@@ -6,6 +6,7 @@
 #include "app/utilities.h"
 #include "ui/main_window.h"
 #include "ui/ui_hooks.h"
+#include "update/setup_start.h"
 
 #include <QApplication>
 
@@ -44,6 +45,10 @@ private:
 int main(int argc, char *argv[])
 {
     THearthledgerApplication application(argc, argv);
+    // A downloaded new version started as "setup" <installed program> replaces
+    // that program and starts it; when it cannot, this is an ordinary start.
+    if (RunSetupStart(QCoreApplication::arguments(), QCoreApplication::applicationFilePath()))
+        return 0;
     SetApplicationIdentity();
     SetShortDateFormat(GetLocaleShortDateFormat());
 
