@@ -6,6 +6,7 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <string>
 
 namespace {
 
@@ -95,8 +96,8 @@ Layout scanLayout(QStringView section)
 // of decimals, taken from its 15 significant digits so that 2.675 rounds up
 // the way it reads.
 struct Digits {
-    QString integer; // without leading zeros; empty for zero
-    QString decimals; // exactly the requested count
+    std::string integer; // without leading zeros; empty for zero
+    std::string decimals; // exactly the requested count
     bool zero = true;
 };
 
@@ -142,11 +143,10 @@ Digits roundedDigits(double value, int decimals)
 
     Digits digits;
     for (int k = 0; k <= exponent; ++k)
-        digits.integer += QLatin1Char(digitAt(k));
-    while (digits.integer.startsWith(QLatin1Char('0')))
-        digits.integer.remove(0, 1);
+        if (digitAt(k) != '0' || !digits.integer.empty())
+            digits.integer += digitAt(k);
     for (int j = 1; j <= decimals; ++j)
-        digits.decimals += QLatin1Char(digitAt(exponent + j));
+        digits.decimals += digitAt(exponent + j);
     for (int k = 0; k < length; ++k)
         if (mantissa[k] != '0')
             digits.zero = false;
@@ -158,21 +158,35 @@ struct Separators {
     QString group;
 };
 
+// The default locale's separators, read again only when the default changes.
+const Separators &localeSeparators()
+{
+    thread_local QLocale cachedLocale = QLocale::c();
+    thread_local Separators cached { cachedLocale.decimalPoint(), cachedLocale.groupSeparator() };
+    const QLocale locale;
+    if (!(locale == cachedLocale)) {
+        cachedLocale = locale;
+        cached = { locale.decimalPoint(), locale.groupSeparator() };
+    }
+    return cached;
+}
+
 // Writes one section around already rounded digits.
 QString render(
     QStringView section, const Layout &layout, Digits digits, const Separators &separators)
 {
-    QString integer = digits.integer;
-    if (integer.size() < layout.minimumIntegerDigits)
-        integer = QString(layout.minimumIntegerDigits - integer.size(), QLatin1Char('0')) + integer;
-    QString decimals = digits.decimals;
-    while (decimals.size() > layout.minimumDecimals && decimals.endsWith(QLatin1Char('0')))
-        decimals.chop(1);
+    std::string &integer = digits.integer;
+    if (static_cast<int>(integer.size()) < layout.minimumIntegerDigits)
+        integer.insert(0, layout.minimumIntegerDigits - integer.size(), '0');
+    std::string &decimals = digits.decimals;
+    while (static_cast<int>(decimals.size()) > layout.minimumDecimals && decimals.back() == '0')
+        decimals.pop_back();
 
     const int digitCount = static_cast<int>(integer.size());
     QString out;
+    out.reserve(section.size() + digitCount + digitCount / 3 + 2);
     auto writeIntegerDigit = [&](int index) {
-        out += integer[index];
+        out += QLatin1Char(integer[index]);
         const int placesLeft = digitCount - 1 - index;
         if (layout.thousands && placesLeft > 0 && placesLeft % 3 == 0)
             out += separators.group;
@@ -202,8 +216,8 @@ QString render(
             }
             ++integerPlaceholder;
         } else if (c == QLatin1Char('0') || c == QLatin1Char('#')) {
-            if (decimalPlaceholder < decimals.size())
-                out += decimals[decimalPlaceholder];
+            if (decimalPlaceholder < static_cast<int>(decimals.size()))
+                out += QLatin1Char(decimals[decimalPlaceholder]);
             ++decimalPlaceholder;
         } else if (c == QLatin1Char('.')) {
             if (!afterPoint) {
@@ -211,7 +225,7 @@ QString render(
                 if (layout.integerPlaceholders == 0)
                     for (int k = 0; k < digitCount; ++k)
                         writeIntegerDigit(k);
-                if (!decimals.isEmpty())
+                if (!decimals.empty())
                     out += separators.decimalPoint;
             }
         } else if (c != QLatin1Char(',')) {
@@ -244,8 +258,7 @@ QString FormatFloat(const QString &format, double value)
     if (positive.isEmpty() || magnitude >= kLargestPictureValue)
         return generalForm(value);
 
-    const QLocale locale;
-    const Separators separators { locale.decimalPoint(), locale.groupSeparator() };
+    const Separators &separators = localeSeparators();
 
     const Layout positiveLayout = scanLayout(positive);
     const Digits digits = roundedDigits(magnitude, positiveLayout.decimalPlaceholders);

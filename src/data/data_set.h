@@ -88,6 +88,8 @@ public:
     bool SameValue(const QVariant &a, const QVariant &b) const;
 
 private:
+    const QVariant &Cell() const; // the active row's cell, or a null value
+
     TDataSet *FDataSet;
     int FIndex;
     QString FName;
@@ -128,7 +130,10 @@ public:
     void SetActive(bool active) { active ? Open() : Close(); }
     TDataSetState State() const { return FState; }
 
-    // Cursor over the visible rows (filter and order applied).
+    // Cursor over the visible rows (filter and order applied). Next on the last
+    // row stays there and sets Eof, Prior on the first sets Bof; First sets
+    // Bof, Last sets Eof. Moving the cursor of a closed data set throws
+    // std::logic_error.
     int RecordCount() const;
     bool IsEmpty() const { return RecordCount() == 0; }
     int RecNo() const; // 0-based position of the current row; -1 when empty
@@ -163,12 +168,15 @@ public:
     bool Post();
     void Cancel();
     bool Delete();
-    // Appends a whole row in one step (fast path for loading); no hooks.
+    // Appends a whole row in one step (fast path for loading) and makes it
+    // current; values are converted as by the fields; no hooks.
     void AppendRecord(Row values);
     void EmptyTable();
 
     // Record filter: when Filtered is on, only rows the handler accepts are
-    // visible. The handler reads the row under test through the fields.
+    // visible. The handler reads the row under test through the fields. Rows
+    // are tested when they are stored and all again by SetFiltered/Refilter;
+    // then the current row stays when it passes, else the first row is current.
     std::function<bool(TDataSet &)> OnFilterRecord;
     bool Filtered() const { return FFiltered; }
     void SetFiltered(bool filtered);
@@ -176,7 +184,8 @@ public:
 
     // Stable sort on a field list separated by ";" or ",": ascending unless
     // descending, texts compared case-sensitively unless caseInsensitive.
-    // Reorders the rows themselves; later appends go to the end.
+    // Reorders the rows themselves and keeps the current row; later appends go
+    // to the end. An unknown field name throws std::invalid_argument.
     void SortOnFields(
         const QString &fieldNames, bool caseInsensitive = false, bool descending = false);
 

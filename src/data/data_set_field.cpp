@@ -31,6 +31,10 @@ qint64 integerFrom(const QVariant &value)
 {
     bool ok = false;
     switch (value.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::Bool:
+        return StoredInteger(value);
     case QMetaType::Double:
     case QMetaType::Float: {
         const double number = value.toDouble();
@@ -58,6 +62,11 @@ double numberFrom(const QVariant &value)
     bool ok = false;
     double number = 0;
     switch (value.typeId()) {
+    case QMetaType::Double:
+        return StoredNumber(value);
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+        return static_cast<double>(StoredInteger(value));
     case QMetaType::QString:
         number = numberFromText(value.toString(), &ok);
         break;
@@ -220,41 +229,46 @@ bool TField::SameValue(const QVariant &a, const QVariant &b) const
 
 // ---- Reading ----------------------------------------------------------------
 
-QVariant TField::Value() const
+const QVariant &TField::Cell() const
 {
+    static const QVariant null;
     const TDataSet::Row *row = FDataSet->ActiveRow();
     if (!row || FIndex >= static_cast<int>(row->size()))
-        return QVariant();
+        return null;
     return (*row)[FIndex];
 }
 
-bool TField::IsNull() const { return !Value().isValid(); }
+QVariant TField::Value() const { return Cell(); }
+
+bool TField::IsNull() const { return !Cell().isValid(); }
 
 int TField::AsInteger() const { return static_cast<int>(AsLargeInt()); }
 
 qint64 TField::AsLargeInt() const
 {
-    const QVariant value = Value();
+    const QVariant &value = Cell();
     return value.isValid() ? integerFrom(value) : 0;
 }
 
 double TField::AsFloat() const
 {
-    const QVariant value = Value();
+    const QVariant &value = Cell();
     return value.isValid() ? numberFrom(value) : 0.0;
 }
 
 TDateTime TField::AsDateTime() const
 {
-    const QVariant value = Value();
+    const QVariant &value = Cell();
     return value.isValid() ? dateTimeFrom(value) : 0.0;
 }
 
 QString TField::AsString() const
 {
-    const QVariant value = Value();
+    const QVariant &value = Cell();
     if (!value.isValid())
         return QString();
+    if (isText(value))
+        return *static_cast<const QString *>(value.constData());
     switch (FType) {
     case TFieldType::ftFloat:
     case TFieldType::ftCurrency:
@@ -272,7 +286,7 @@ QString TField::AsString() const
 
 bool TField::AsBoolean() const
 {
-    const QVariant value = Value();
+    const QVariant &value = Cell();
     if (!value.isValid())
         return false;
     if (isText(value))
@@ -293,7 +307,7 @@ void TField::SetValue(const QVariant &value)
 
 // ---- Display ----------------------------------------------------------------
 
-QString TField::DisplayText() const { return DisplayTextOf(Value()); }
+QString TField::DisplayText() const { return DisplayTextOf(Cell()); }
 
 QString TField::DisplayTextOf(const QVariant &value) const
 {

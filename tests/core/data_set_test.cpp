@@ -7,6 +7,7 @@
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
+#include <random>
 #include <stdexcept>
 
 namespace {
@@ -394,6 +395,64 @@ TEST(DataSetSort, ComparesTextsByCaseAndPutsNullsFirst)
     EXPECT_EQ(table.Tids(), (std::vector<int> { -2, 9, 10, 100 }));
 
     EXPECT_THROW(table.SortOnFields("tdate;nothing"), std::invalid_argument);
+}
+
+TEST(DataSetSort, AgreesWithAPlainStableSortOnSharedPrefixes)
+{
+    // Texts from a tiny alphabet share long beginnings, end inside and beyond
+    // the compared chunks, and include nulls and empty texts.
+    std::mt19937 random(7);
+    std::uniform_int_distribution<int> length(-1, 11);
+    std::uniform_int_distribution<int> letter(0, 5);
+    std::uniform_int_distribution<int> amount(0, 2);
+    // A surrogate pair sorts below U+FF61 by its units.
+    const QStringList letters = { "a", "A", "b", QString::fromUtf8("\u00e9"),
+        QString::fromUtf8("\uff61"), QString::fromUtf8("\U0001F600") };
+    Transactions table;
+    struct Row {
+        int tid;
+        QVariant name;
+        double inflow;
+    };
+    std::vector<Row> rows;
+    for (int tid = 0; tid < 3000; ++tid) {
+        const int size = length(random);
+        QString name;
+        for (int i = 0; i < size; ++i)
+            name += letters[letter(random)];
+        rows.push_back({ tid, size < 0 ? QVariant() : QVariant(name), double(amount(random)) });
+        table.Add(tid, Day(), QString(), QString(), rows.back().inflow);
+        table.Edit();
+        table.FieldByName("name")->SetValue(rows.back().name);
+        table.Post();
+    }
+
+    for (const bool caseInsensitive : { false, true }) {
+        for (const bool descending : { false, true }) {
+            const Qt::CaseSensitivity cs
+                = caseInsensitive ? Qt::CaseInsensitive : Qt::CaseSensitive;
+            auto compare = [cs](const Row &a, const Row &b) {
+                const int byName = a.name.isValid() && b.name.isValid()
+                    ? a.name.toString().compare(b.name.toString(), cs)
+                    : int(a.name.isValid()) - int(b.name.isValid());
+                if (byName != 0)
+                    return byName;
+                return a.inflow < b.inflow ? -1 : (a.inflow > b.inflow ? 1 : 0);
+            };
+            std::vector<Row> expected = rows;
+            std::stable_sort(expected.begin(), expected.end(), [&](const Row &a, const Row &b) {
+                return descending ? compare(a, b) > 0 : compare(a, b) < 0;
+            });
+            std::vector<int> expectedTids;
+            for (const Row &row : expected)
+                expectedTids.push_back(row.tid);
+
+            table.SortOnFields("tid");
+            table.SortOnFields("name;inflow", caseInsensitive, descending);
+            EXPECT_EQ(table.Tids(), expectedTids)
+                << "case-insensitive " << caseInsensitive << " descending " << descending;
+        }
+    }
 }
 
 // ---- Filter -----------------------------------------------------------------
