@@ -179,6 +179,9 @@ void Tdm::LoadrecurringToMemoryTable(int atid)
     if (!source)
         return;
     TReloadGuard guard(*tmSchedule);
+    // Copying rows into memory writes nothing to the file: it must not make the
+    // file look changed (that would take a backup at every shutdown).
+    const bool wasDirty = Dirty;
     if (atid == 0 && tmSchedule->Active() && !tmSchedule->IsEmpty())
         atid = field(*tmSchedule, "atid")->AsInteger();
     const bool filtered = tmSchedule->Filtered();
@@ -187,6 +190,7 @@ void Tdm::LoadrecurringToMemoryTable(int atid)
     tmSchedule->Open();
     for (source->First(); !source->Eof(); source->Next())
         appendScheduleRow(*source);
+    Dirty = wasDirty;
     SortMemoryDatasetRecurringLast();
     tmSchedule->SetFiltered(filtered);
     tmSchedule->Locate(QStringLiteral("atid"), atid);

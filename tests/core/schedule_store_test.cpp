@@ -133,7 +133,8 @@ TEST_F(ScheduleStoreTest, ReloadFillsTheTableAndKeepsTheSelection)
     dm().Dirty = false;
     dm().LoadrecurringToMemoryTable(random);
     ASSERT_EQ(table().RecordCount(), 3);
-    EXPECT_TRUE(dm().Dirty) << "loading posts rows";
+    // Loading into memory changes nothing in the file.
+    EXPECT_FALSE(dm().Dirty);
     EXPECT_EQ(currentAtid(), random);
 
     ASSERT_TRUE(table().Locate(QStringLiteral("atid"), weekly));
