@@ -256,6 +256,7 @@ void Tdm::CheckDatabase()
         return;
     TADODBSchema schema(dbConnection);
     schema.PerformCheck(*FSchema);
+    prepareMonthTotals();
 }
 
 void Tdm::DBConnectionClose() { dbConnection.Close(); }
@@ -272,6 +273,7 @@ void Tdm::Translate(quint16 iKey, const QString &value)
     const char *field = transactionLabels.value(iKey, nullptr);
     if (field && tmTransactions)
         tmTransactions->FieldByName(QLatin1String(field))->DisplayLabel = text;
+    applyTotalsTexts();
     if (iKey == 30001 || iKey == 30020)
         renameSpecialCategories();
     translateScheduleLabel(iKey, text);

@@ -234,6 +234,51 @@ public:
 
     // ---- Totals and summaries (data/totals*.cpp) -------------------------
     // @totals-public: declarations of the totals go here
+    // The shown period: a whole month (UpdateMonth) or the days from aDate to
+    // aDateEnd (0: aDate alone). Nothing happens while no file is open.
+    void UpdateMonth(TDateTime aDate);
+    void UpdateDays(TDateTime aDate, TDateTime aDateEnd);
+    // TotalIn, TotalOut, NetIncome and DailyTotals over the whole months the
+    // period touches; RunningTotal is the balance at the end of those months.
+    void RefreshActualTotals();
+    // ExpectedIn/ExpectedOut of FromDate's month.
+    void RefreshExpectedTotals();
+    // The occurrences of the recurring transactions (all but "Random") that
+    // fall in aDate's month. Always true; the results stay untouched while no
+    // file is open.
+    bool GetExpectedTotals(TDateTime aDate, double &ExpectedInResult, double &ExpectedOutResult);
+    // The balance of all transactions dated before fromDate.
+    double GetInitialRunningTotal(TDateTime fromDate);
+    // Gives the four category summaries the period's parameters, reloads
+    // quCategories selecting catid (< 0: the selected one) and quTransCat.
+    void RefreshCategories(int catid);
+    // Reloads quTransCat and, when tid > 0, selects that transaction.
+    void RefreshTransCat(int tid);
+    // The day of the earliest transaction; 0 when there is none, today when
+    // the file cannot be read.
+    TDateTime GetEarliestDate();
+
+    double TotalIn = 0;
+    double TotalOut = 0;
+    double NetIncome = 0;
+    double RunningTotal = 0;
+    double ExpectedIn = 0;
+    double ExpectedOut = 0;
+    // Summaries (created with the module). The category summaries list every
+    // category, also those without transactions.
+    TQuery *quCategories = createCategoriesSummary();
+    TQuery *quCategoriesColor = createCategoriesColorSummary();
+    TQuery *quMonthlyReport = createReportSummary(QStringLiteral("quMonthlyReport"));
+    TQuery *quLast12MonthsReport = createReportSummary(QStringLiteral("quLast12MonthsReport"));
+    // The transactions of the category selected in quCategories; follows it.
+    TQuery *quTransCat = createTransCat();
+    // Month totals by ym = year * 12 + month - 1, in month order.
+    TQuery *quCategoriesReport = createCategoryMonths();
+    TQuery *quRunTotalReport = createRunTotalMonths();
+    TQuery *quInitialRunning = createInitialRunning();
+    // Its text is set by the expenses chart.
+    TQuery *quExpensesPieChart
+        = createSummaryQuery(QStringLiteral("quExpensesPieChart"), QString());
 
     // ---- Schedule kinds (data/schedule_kinds.cpp) ------------------------
     void LoadScheduleTypes();
@@ -367,6 +412,30 @@ private:
     std::unique_ptr<TCategory> FUnknownCategory;
     std::unique_ptr<TCategory> FAddNewCategory;
     // @totals-private
+    TQuery *createSummaryQuery(const QString &name, const QString &sql);
+    TQuery *createCategorySummary(const QString &name, const QString &sql, bool withGroup);
+    TQuery *createCategoriesSummary();
+    TQuery *createCategoriesColorSummary();
+    TQuery *createReportSummary(const QString &name);
+    TQuery *createTransCat();
+    TQuery *createCategoryMonths();
+    TQuery *createRunTotalMonths();
+    TQuery *createInitialRunning();
+    void applyTotalsTexts();
+    void applyTransCatDisplay();
+    void addToDailyTotals(TDateTime day, int catid, double inflow, double outflow);
+    double balanceBefore(TDateTime day);
+    static int occurrencesInMonth(
+        TDateTime next, TDateTime end, int kind, TDateTime monthStart, TDateTime monthEnd);
+    bool quCategoriesFilterRecord(TDataSet &D);
+    void setSummaryParameters();
+    // Gives quTransCat the catid of the selected summary row; true when it changed.
+    bool setTransCatCategory();
+    void followSelectedCategory();
+    // Reads balances and summaries from the file's month figures when it has
+    // them (made on open), else from the transactions.
+    void prepareMonthTotals();
+    bool FMonthTotals = false;
     // @schedule-private
     void createScheduleTable();
     void translateScheduleLabel(int textId, const QString &text);
