@@ -89,7 +89,8 @@ TDataSet &SharedTable()
 
 // The search box's row test: the text in category name or notes, or the
 // search number at the start of an amount. The number is read from the search
-// text once per search, not once per row.
+// text once per search, not once per row, and the joined text is lower-cased
+// in a reused buffer (QString::toLower alone costs more than the rest).
 struct TSearch {
     explicit TSearch(const QString &filter)
         : text(filter)
@@ -102,11 +103,10 @@ struct TSearch {
 
     bool Matches(const QString &name, const QString &notes, double inflow, double outflow) const
     {
-        // name + "_@_" + notes + "_@_", lower-cased in place in a reused buffer.
         searched.clear();
         const QLatin1String joint("_@_");
         searched.append(name).append(joint).append(notes).append(joint);
-        searched = std::move(searched).toLower();
+        LowerInPlace(searched);
         if (searched.contains(text))
             return true;
         if (writtenNumber.isEmpty())
@@ -114,6 +114,22 @@ struct TSearch {
         return FormatFloat(QStringLiteral("0.##"), inflow).startsWith(writtenNumber)
             || FormatFloat(QStringLiteral("0.##"), outflow).startsWith(writtenNumber);
     }
+
+    // Lower-cases ASCII letters directly and leaves any other text to
+    // QString::toLower, so the result is the same as toLower's.
+    static void LowerInPlace(QString &text)
+    {
+        char16_t *unit = reinterpret_cast<char16_t *>(text.data());
+        for (const char16_t *end = unit + text.size(); unit != end; ++unit) {
+            if (*unit >= 0x80) {
+                text = std::move(text).toLower();
+                return;
+            }
+            if (*unit >= u'A' && *unit <= u'Z')
+                *unit += u'a' - u'A';
+        }
+    }
+
     QString text;
     QString writtenNumber; // empty when the search text is no number
     mutable QString searched;
@@ -177,6 +193,28 @@ BENCHMARK(BM_FilterByText)->Unit(benchmark::kMillisecond);
 
 void BM_FilterByAmount(benchmark::State &state) { SearchFilter(state, "12"); }
 BENCHMARK(BM_FilterByAmount)->Unit(benchmark::kMillisecond);
+
+// The data set's own share of a filter pass: the handler only reads the fields.
+void BM_FilterFieldReadsOnly(benchmark::State &state)
+{
+    TDataSet &table = SharedTable();
+    const TField *name = table.FieldByName("name");
+    const TField *notes = table.FieldByName("notes");
+    const TField *inflow = table.FieldByName("inflow");
+    const TField *outflow = table.FieldByName("outflow");
+    table.OnFilterRecord = [&](TDataSet &) {
+        return name->AsString().size() + notes->AsString().size() > 30
+            || inflow->AsFloat() > outflow->AsFloat();
+    };
+    for (auto _ : state) {
+        table.SetFiltered(false);
+        table.SetFiltered(true);
+    }
+    table.SetFiltered(false);
+    table.OnFilterRecord = nullptr;
+    state.SetItemsProcessed(state.iterations() * kRowCount);
+}
+BENCHMARK(BM_FilterFieldReadsOnly)->Unit(benchmark::kMillisecond);
 
 void BM_LocateTid(benchmark::State &state)
 {

@@ -4,6 +4,7 @@
 #include "data/data_set_private.h"
 
 #include <algorithm>
+#include <numeric>
 #include <stdexcept>
 
 int TDataSet::Impl::visibleIndexOf(int position) const
@@ -12,6 +13,33 @@ int TDataSet::Impl::visibleIndexOf(int position) const
     if (found == visible.end() || *found != position)
         return -1;
     return static_cast<int>(found - visible.begin());
+}
+
+// Rows stored one after the other lie together in memory, whatever order a
+// sort gave them since; visiting them in the order they were stored keeps a
+// pass over all rows cache-friendly. Bookmarks count up as rows are stored.
+std::vector<int> TDataSet::Impl::positionsInStorageOrder() const
+{
+    std::vector<int> order(records.size());
+    if (records.empty())
+        return order;
+    const auto [lowest, highest] = std::minmax_element(records.begin(), records.end(),
+        [](const Record &a, const Record &b) { return a.bookmark < b.bookmark; });
+    const TBookmark first = lowest->bookmark;
+    const TBookmark span = highest->bookmark - first + 1;
+    if (span > 4 * static_cast<TBookmark>(records.size())) {
+        // Few rows left of many stored: the present order is as good.
+        std::iota(order.begin(), order.end(), 0);
+        return order;
+    }
+    std::vector<int> byBookmark(static_cast<std::size_t>(span), -1);
+    for (std::size_t i = 0; i < records.size(); ++i)
+        byBookmark[records[i].bookmark - first] = static_cast<int>(i);
+    std::size_t next = 0;
+    for (const int position : byBookmark)
+        if (position >= 0)
+            order[next++] = position;
+    return order;
 }
 
 int TDataSet::Impl::positionOfBookmark(TBookmark bookmark) const
@@ -483,8 +511,8 @@ void TDataSet::Refilter()
         return;
     // Test everything first so that a throwing handler leaves the rows as they were.
     std::vector<char> verdicts(d->records.size());
-    for (std::size_t i = 0; i < d->records.size(); ++i)
-        verdicts[i] = AcceptsRow(d->records[i].values);
+    for (const int position : d->positionsInStorageOrder())
+        verdicts[position] = AcceptsRow(d->records[position].values);
     for (std::size_t i = 0; i < d->records.size(); ++i)
         d->records[i].visible = verdicts[i];
     RebuildVisible(d->currentPosition());

@@ -56,6 +56,7 @@ struct TDataSet::Impl {
     int currentPosition() const { return current >= 0 ? visible[current] : -1; }
     int visibleIndexOf(int position) const;
     int positionOfBookmark(TBookmark bookmark) const;
+    std::vector<int> positionsInStorageOrder() const;
 };
 
 // Points the field accessors at one row for the lifetime of the scope.

@@ -492,6 +492,14 @@ TEST(DataSetFilter, TestsEveryRowAgainWhenSwitchedOffAndOn)
     EXPECT_EQ(table.Tids(), (std::vector<int> { 5 }));
     table.SetFiltered(false);
     EXPECT_EQ(table.Tids(), (std::vector<int> { 4, 5 }));
+
+    // Rows are tested wherever a sort put them.
+    table.Add(6, Day(), "Food");
+    table.Add(7, Day(), "Beer");
+    table.SortOnFields("tid", false, true);
+    wanted = "e";
+    table.SetFiltered(true);
+    EXPECT_EQ(table.Tids(), (std::vector<int> { 7, 5, 4 }));
 }
 
 TEST(DataSetFilter, KeepsTheVisibleRowsRightAfterPosts)
