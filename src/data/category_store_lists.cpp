@@ -250,8 +250,8 @@ void Tdm::LocateCategory(int catid)
     if (!CheckConnection() || catid < 0)
         return;
     try {
-        if (auto *summary = findChild<TDataSet *>(QStringLiteral("quCategories")))
-            summary->Locate(QStringLiteral("catid"), catid);
+        if (quCategories->Active())
+            quCategories->Locate(QStringLiteral("catid"), catid);
     } catch (...) {
         // The summary may be closed or not list the category: nothing to select.
     }

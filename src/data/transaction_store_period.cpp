@@ -213,11 +213,11 @@ TDataSet *Tdm::viewDataSet(TViewEntity ViewEntity)
     case veTransactions:
         return tmTransactions;
     case veCategories:
-        return findChild<TDataSet *>(QStringLiteral("quCategories"));
+        return quCategories;
     case veTransCat:
-        return findChild<TDataSet *>(QStringLiteral("quTransCat"));
+        return quTransCat;
     case veSchedule:
-        return findChild<TDataSet *>(QStringLiteral("tmSchedule"));
+        return tmSchedule;
     case veTransactionsView:
         break;
     }

@@ -434,3 +434,22 @@ TEST_F(TransactionStore, ClosedConnectionGivesEmptyResults)
     EXPECT_FALSE(dm().GetTransactionData(1, &t));
     EXPECT_FALSE(dm().LocateDate(EncodeDate(2024, 1, 5)));
 }
+
+TEST_F(TransactionStore, EachViewFilterSwitchesItsOwnDataSet)
+{
+    const std::pair<Tdm::TViewEntity, TDataSet *> views[] = {
+        { Tdm::veTransactions, dm().tmTransactions },
+        { Tdm::veCategories, dm().quCategories },
+        { Tdm::veTransCat, dm().quTransCat },
+        { Tdm::veSchedule, dm().tmSchedule },
+    };
+    for (const auto &[view, dataSet] : views) {
+        dm().SetViewFilter(view, QStringLiteral(" Rent "));
+        EXPECT_TRUE(dataSet->Filtered()) << view;
+        EXPECT_EQ(dm().Filters[view], QStringLiteral("rent")) << view;
+        dm().SetViewFilter(view, QStringLiteral("  "));
+        EXPECT_FALSE(dataSet->Filtered()) << view;
+    }
+    dm().SetViewFilter(Tdm::veTransactionsView, QStringLiteral("Rent"));
+    EXPECT_EQ(dm().Filters[Tdm::veTransactionsView], QStringLiteral("rent"));
+}
