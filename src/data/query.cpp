@@ -154,15 +154,17 @@ void TQuery::InternalOpen()
     const int columns = statement.ColumnCount();
     const bool defineFields = FieldCount() == 0;
     bool hasRow = statement.Step();
+    // Columns are matched to fields by name, so a re-run still fills the right
+    // fields when a file holds its columns in another order.
     std::vector<int> fieldOfColumn(columns, -1);
-    if (defineFields) {
-        QStringList used;
-        for (int column = 0; column < columns; ++column) {
-            QString name = statement.ColumnName(column);
-            // A second column of the same name gets a suffix, as joins often produce.
-            for (int n = 1; used.contains(name, Qt::CaseInsensitive); ++n)
-                name = statement.ColumnName(column) + QStringLiteral("_%1").arg(n);
-            used << name;
+    QStringList used;
+    for (int column = 0; column < columns; ++column) {
+        QString name = statement.ColumnName(column);
+        // A second column of the same name gets a suffix, as joins often produce.
+        for (int n = 1; used.contains(name, Qt::CaseInsensitive); ++n)
+            name = statement.ColumnName(column) + QStringLiteral("_%1").arg(n);
+        used << name;
+        if (defineFields) {
             int size = 0;
             TFieldType type = FieldTypeForDeclaredType(statement.ColumnDeclaredType(column), size);
             if (type == TFieldType::ftUnknown)
@@ -170,9 +172,8 @@ void TQuery::InternalOpen()
                               : TFieldType::ftString;
             AddField(name, type, size);
         }
+        fieldOfColumn[column] = FieldIndex(name);
     }
-    for (int column = 0; column < columns && column < FieldCount(); ++column)
-        fieldOfColumn[column] = column;
 
     const int fieldCount = FieldCount();
     while (hasRow) {

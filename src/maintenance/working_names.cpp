@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "maintenance/working_names.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStandardPaths>
 
 #include <filesystem>
 
@@ -58,5 +60,11 @@ bool KeepAside(const QString &source, const QString &destination)
 
 bool MoveToTrash(const QString &fileName)
 {
+    // The desktop's trash is made on first use; Qt needs the folder to exist
+    // or it falls back to a folder relative to the working directory.
+    const QString trash
+        = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/Trash");
+    QDir().mkpath(trash + QStringLiteral("/files"));
+    QDir().mkpath(trash + QStringLiteral("/info"));
     return QFile::moveToTrash(fileName) || QFile::remove(fileName);
 }

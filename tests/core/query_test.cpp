@@ -75,6 +75,17 @@ TEST_F(QueryTest, LoadsTypedFieldsAndReRunsWithNewParameters)
         EncodeDateTime(2026, 11, 30, 8, 0, 0));
 }
 
+TEST_F(QueryTest, AReRunMatchesColumnsToFieldsByName)
+{
+    TQuery query(&database);
+    query.SetSQL(QStringLiteral("SELECT notes, tid FROM transactions ORDER BY tid"));
+    query.Open();
+    query.SetSQL(QStringLiteral("SELECT tid, notes FROM transactions ORDER BY tid"));
+    query.Open();
+    EXPECT_EQ(query.FieldByName(QStringLiteral("tid"))->AsInteger(), 1);
+    EXPECT_EQ(query.FieldByName(QStringLiteral("notes"))->AsString(), QStringLiteral("bread"));
+}
+
 TEST_F(QueryTest, ExpressionColumnsTakeTheirTypeFromTheValues)
 {
     TQuery query(&database);
