@@ -1,0 +1,33 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// A rounded rectangle filled with one colour, drawn behind a key figure of the
+// totals panels. Its value label is a child that covers it, right-aligned.
+#pragma once
+
+#include <QColor>
+#include <QWidget>
+
+class QLabel;
+
+class TRoundedShape : public QWidget {
+    Q_OBJECT
+
+public:
+    // A kWidth x kHeight shape holding a right-aligned value label named labelName.
+    TRoundedShape(const QString &shapeName, const QString &labelName, QWidget *parent = nullptr);
+
+    QColor BrushColor() const { return FBrushColor; }
+    void SetBrushColor(const QColor &color);
+    QLabel *ValueLabel() const { return FLabel; }
+    // The hint of the shape and of its label.
+    void SetHint(const QString &hint);
+
+    static constexpr int kWidth = 103;
+    static constexpr int kHeight = 20;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    QColor FBrushColor;
+    QLabel *FLabel;
+};
