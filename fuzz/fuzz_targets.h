@@ -20,8 +20,7 @@ inline QByteArrayView Bytes(const uint8_t *data, size_t size)
 
 // Keeps what a reader delivers for a while and looks at it, so that lifetimes
 // and account links are exercised as the import window would.
-struct TReceiver
-{
+struct TReceiver {
     std::vector<std::unique_ptr<TParsedTransaction>> Items;
     int Progress = 0;
 
@@ -56,7 +55,7 @@ struct TReceiver
 
 inline void FuzzOFX(const uint8_t *data, size_t size)
 {
-    const TTextLines lines = TTextLines::FromText(DecodeStatementText(Bytes(data, size)));
+    TTextLines lines = TTextLines::FromBytes(Bytes(data, size).toByteArray());
     TReceiver receiver;
     TOFXParser::ParseLines(lines, QStringLiteral("fuzz.ofx"), receiver.Load(), receiver.View());
     receiver.Check();
@@ -66,20 +65,20 @@ inline void FuzzQIF(const uint8_t *data, size_t size)
 {
     // The first byte picks the date order the reading starts with.
     const int order = size > 0 ? data[0] % 3 : 0;
-    const TTextLines lines = TTextLines::FromText(DecodeStatementText(Bytes(data, size)));
+    TTextLines lines = TTextLines::FromBytes(Bytes(data, size).toByteArray());
     TReceiver receiver;
     TQIFParser::ParseLines(lines, QStringLiteral("fuzz.qif"), receiver.Load(), receiver.View(),
-                           receiver.Reset(), TDateHelper::GetDateFormatByIndex(order));
+        receiver.Reset(), TDateHelper::GetDateFormatByIndex(order));
     receiver.Check();
 }
 
 inline void FuzzCSV(const uint8_t *data, size_t size)
 {
     // The first byte picks the separator and the date order.
-    const char separators[] = {',', ';', '\t', ':', '@'};
+    const char separators[] = { ',', ';', '\t', ':', '@' };
     const int pick = size > 0 ? data[0] : 0;
     const QChar separator = QLatin1Char(separators[pick % 5]);
-    const TTextLines lines = TTextLines::FromText(DecodeStatementText(Bytes(data, size)));
+    TTextLines lines = TTextLines::FromBytes(Bytes(data, size).toByteArray());
     TCSVConfig config;
     config.CSVDataset = MakeCSVTable(lines, separator);
     if (!config.CSVDataset)
@@ -94,7 +93,7 @@ inline void FuzzCSV(const uint8_t *data, size_t size)
     config.complete = true;
     TReceiver receiver;
     ReadCSVStatement(config, QStringLiteral("fuzz.csv"), (pick >> 3) % 2, receiver.Reset(),
-                     receiver.View(), receiver.Load());
+        receiver.View(), receiver.Load());
     receiver.Check();
 }
 
@@ -104,8 +103,8 @@ inline void FuzzDates(const uint8_t *data, size_t size)
     for (const QString &order : TDateHelper::GetDefaultDateFormats()) {
         TDateTime date = 0;
         QString fitted = order;
-        if (TDateHelper::ConvertDate(text, date, fitted) &&
-            !TDateHelper::GetDefaultDateFormats().contains(fitted))
+        if (TDateHelper::ConvertDate(text, date, fitted)
+            && !TDateHelper::GetDefaultDateFormats().contains(fitted))
             __builtin_trap(); // an order that is not in the list
     }
     (void)TDateHelper::LocateMonth(text);

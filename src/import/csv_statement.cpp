@@ -26,7 +26,12 @@ QStringList Words(const char *commaSeparated)
 
 // An amount cell as the CSV reader reads it: "." is the decimal point, and
 // thousands separators or currency signs make the cell unreadable (0).
-double ReadCSVAmount(const QString &text) { return ReadLocaleNumber(WithLocaleDecimalPoint(text)); }
+double ReadCSVAmount(QStringView text)
+{
+    if (LocaleDecimalPoint() == u'.')
+        return ReadLocaleNumber(text);
+    return ReadLocaleNumber(WithLocaleDecimalPoint(text.toString()));
+}
 
 class TCSVReader {
 public:
@@ -48,7 +53,11 @@ public:
 private:
     enum class TDateResult { Read, Restart };
 
-    QString CellText(int row, int column) const { return FTable.Cell(row, column); }
+    QStringView CellText(int row, int column) const { return FTable.CellView(row, column); }
+    QString TrimmedText(int row, int column) const
+    {
+        return CellText(row, column).trimmed().toString();
+    }
     bool HasColumn(int column) const { return column >= 0 && column < FTable.ColumnCount(); }
     TDateResult ReadDate(int row, TParsedTransaction &t);
     void ReadAmounts(int row, TParsedTransaction &t) const;
@@ -113,9 +122,9 @@ TCSVReader::TDateResult TCSVReader::ReadDate(int row, TParsedTransaction &t)
 
 void TCSVReader::ReadAmounts(int row, TParsedTransaction &t) const
 {
-    const QString credit = CellText(row, FConfig.AmountInField);
-    const QString debit
-        = FConfig.TwoAmountFields ? CellText(row, FConfig.AmountOutField) : QString();
+    const QStringView credit = CellText(row, FConfig.AmountInField);
+    const QStringView debit
+        = FConfig.TwoAmountFields ? CellText(row, FConfig.AmountOutField) : QStringView();
     const double difference = ReadCSVAmount(credit) - ReadCSVAmount(debit);
     if (difference > 0) {
         t.SetAmountIn(difference);
@@ -128,12 +137,12 @@ void TCSVReader::ReadAmounts(int row, TParsedTransaction &t) const
 
 void TCSVReader::ReadTexts(int row, TParsedTransaction &t) const
 {
-    t.SetPayee(CellText(row, FConfig.Description1Field).trimmed());
-    t.SetMemo(CellText(row, FConfig.Description2Field).trimmed());
-    t.SetCheckNum(CellText(row, FConfig.CheckNumField).trimmed());
-    t.SetReference(CellText(row, FConfig.ReferenceField).trimmed());
+    t.SetPayee(TrimmedText(row, FConfig.Description1Field));
+    t.SetMemo(TrimmedText(row, FConfig.Description2Field));
+    t.SetCheckNum(TrimmedText(row, FConfig.CheckNumField));
+    t.SetReference(TrimmedText(row, FConfig.ReferenceField));
     if (HasColumn(FConfig.CategoryField))
-        t.SetRawCategory(CellText(row, FConfig.CategoryField).trimmed());
+        t.SetRawCategory(TrimmedText(row, FConfig.CategoryField));
 }
 
 } // namespace

@@ -11,6 +11,44 @@ namespace {
 
 bool IsBlank(QChar c) { return c.unicode() <= u' '; }
 
+// Walks the cells of a line and hands each cell's text on in pieces, telling
+// when a cell ends. A cell that starts with a double quote runs to the closing
+// quote and may hold the separator; "" inside it is one quote; what follows the
+// closing quote up to the separator belongs to the cell too.
+template <typename Sink> void SplitCells(QStringView line, QChar separator, Sink &&sink)
+{
+    const qsizetype size = line.size();
+    qsizetype i = 0;
+    while (true) {
+        if (i < size && line[i] == QLatin1Char('"')) {
+            ++i;
+            while (i < size) {
+                const qsizetype quote = line.indexOf(QLatin1Char('"'), i);
+                if (quote < 0) {
+                    sink(line.sliced(i), false);
+                    i = size;
+                    break;
+                }
+                sink(line.sliced(i, quote - i), false);
+                i = quote + 1;
+                if (i < size && line[i] == QLatin1Char('"')) {
+                    sink(line.sliced(i, 1), false); // "" is one quote
+                    ++i;
+                    continue;
+                }
+                break;
+            }
+        }
+        qsizetype end = line.indexOf(separator, i);
+        if (end < 0)
+            end = size;
+        sink(line.sliced(i, end - i), true);
+        if (end >= size)
+            break;
+        i = end + 1; // a separator at the end leaves one more empty cell
+    }
+}
+
 // Numbers and dates cannot name a column: a first line whose names start
 // like one is data. So is a line without any name.
 bool CanNameColumns(const QStringList &names)
@@ -34,6 +72,8 @@ bool CanNameColumns(const QStringList &names)
 // column names count them.
 qsizetype CountItems(QStringView line, QChar separator)
 {
+    if (line.trimmed().isEmpty())
+        return 0;
     qsizetype count = 0;
     for (const QString &cell : SplitCSVLine(line, separator)) {
         qsizetype words = 0;
@@ -53,12 +93,27 @@ qsizetype CountItems(QStringView line, QChar separator)
 
 } // namespace
 
-QString TCSVTable::Cell(int row, int column) const
+QStringView TCSVTable::CellView(int row, int column) const
 {
     if (row < 0 || row >= RowCount() || column < 0 || column >= ColumnCount())
-        return QString();
-    const QStringList &cells = Rows[static_cast<size_t>(row)];
-    return column < cells.size() ? cells[column] : QString();
+        return QStringView();
+    const TRow &cells = FRows[static_cast<size_t>(row)];
+    if (column >= cells.Ends.size())
+        return QStringView();
+    const qsizetype start = column == 0 ? 0 : cells.Ends[column - 1];
+    return QStringView(cells.Text).sliced(start, cells.Ends[column] - start);
+}
+
+void TCSVTable::AddRow(QStringView line)
+{
+    TRow row;
+    row.Text.reserve(line.size());
+    SplitCells(line.left(kMaxCSVLineLength), Separator, [&row](QStringView piece, bool cellEnds) {
+        row.Text.append(piece);
+        if (cellEnds)
+            row.Ends.append(static_cast<quint16>(row.Text.size()));
+    });
+    FRows.push_back(std::move(row));
 }
 
 QChar LocaleListSeparator()
@@ -69,45 +124,26 @@ QChar LocaleListSeparator()
 QStringList SplitCSVLine(QStringView line, QChar separator)
 {
     QStringList cells;
-    const qsizetype size = line.size();
-    qsizetype i = 0;
-    while (true) {
-        QString cell;
-        if (i < size && line[i] == QLatin1Char('"')) {
-            ++i;
-            while (i < size) {
-                if (line[i] == QLatin1Char('"')) {
-                    if (i + 1 < size && line[i + 1] == QLatin1Char('"')) {
-                        cell += QLatin1Char('"');
-                        i += 2;
-                        continue;
-                    }
-                    ++i;
-                    break;
-                }
-                cell += line[i++];
-            }
+    QString cell;
+    SplitCells(line, separator, [&](QStringView piece, bool cellEnds) {
+        cell.append(piece);
+        if (cellEnds) {
+            cells.append(cell);
+            cell.clear();
         }
-        const qsizetype start = i;
-        while (i < size && line[i] != separator)
-            ++i;
-        cell += line.sliced(start, i - start);
-        cells.append(cell);
-        if (i >= size)
-            break;
-        ++i; // past the separator; a separator at the end leaves one more empty cell
-    }
+    });
     return cells;
 }
 
-std::unique_ptr<TCSVTable> MakeCSVTable(const TTextLines &lines, QChar separator)
+std::unique_ptr<TCSVTable> MakeCSVTable(TTextLines &lines, QChar separator)
 {
+    QStringView line;
+    if (!lines.Next(line))
+        return nullptr;
     auto table = std::make_unique<TCSVTable>();
     table->Separator = separator;
-    if (lines.size() == 0)
-        return nullptr;
 
-    const QStringView first = lines[0].left(kMaxCSVLineLength);
+    const QStringView first = line.left(kMaxCSVLineLength);
     QStringList names = SplitCSVLine(first, separator);
     for (QString &name : names)
         name = name.trimmed();
@@ -118,16 +154,15 @@ std::unique_ptr<TCSVTable> MakeCSVTable(const TTextLines &lines, QChar separator
         const qsizetype count = CountItems(first, separator);
         for (qsizetype i = 1; i <= count; ++i)
             table->ColumnNames.append(QStringLiteral("Field%1").arg(i));
+        table->AddRow(first);
     }
     if (table->ColumnNames.isEmpty())
         return nullptr;
 
-    table->Rows.reserve(static_cast<size_t>(lines.size()));
-    for (qsizetype i = table->HasHeaderRow ? 1 : 0; i < lines.size(); ++i) {
-        const QStringView line = lines[i].left(kMaxCSVLineLength);
+    while (lines.Next(line)) {
         if (line.isEmpty())
             continue; // blank lines are no rows
-        table->Rows.push_back(SplitCSVLine(line, separator));
+        table->AddRow(line);
     }
     return table;
 }
@@ -138,7 +173,7 @@ std::unique_ptr<TCSVTable> OpenCSVFile(const QString &fileName, QChar separator)
         separator = LocaleListSeparator();
     QString error;
     try {
-        const TTextLines lines = TTextLines::FromFile(fileName);
+        TTextLines lines = TTextLines::FromFile(fileName);
         if (auto table = MakeCSVTable(lines, separator))
             return table;
         error = QStringLiteral("The file \"%1\" has no columns.").arg(fileName);

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 #include <QStringView>
+#include <QVarLengthArray>
 
 #include <memory>
 #include <vector>
@@ -20,15 +21,26 @@ public:
     // "Field1", "Field2", ... and the first line is a row as well.
     bool HasHeaderRow = false;
     QStringList ColumnNames;
-    std::vector<QStringList> Rows;
 
     int ColumnCount() const { return static_cast<int>(ColumnNames.size()); }
-    int RowCount() const { return static_cast<int>(Rows.size()); }
+    int RowCount() const { return static_cast<int>(FRows.size()); }
     // Empty for a column the table or the row does not have.
-    QString Cell(int row, int column) const;
+    QString Cell(int row, int column) const { return CellView(row, column).toString(); }
+    // The same as a view into the table, valid while the table lives.
+    QStringView CellView(int row, int column) const;
+    // Splits a line into cells at the separator and adds it as a row.
+    void AddRow(QStringView line);
+
+private:
+    // The cells of a row one after the other, and where each one ends.
+    struct TRow {
+        QString Text;
+        QVarLengthArray<quint16, 12> Ends;
+    };
+    std::vector<TRow> FRows;
 };
 
-// Longer lines are cut to this many characters.
+// Longer lines are cut to this many characters (so a cell end fits 16 bits).
 constexpr qsizetype kMaxCSVLineLength = 32768;
 
 // ";" when the locale's decimal separator is ",", else ",".
@@ -43,4 +55,4 @@ QStringList SplitCSVLine(QStringView line, QChar separator);
 // the error is shown in a message box and the result is null.
 std::unique_ptr<TCSVTable> OpenCSVFile(const QString &fileName, QChar separator = QChar());
 // The same from lines already read; null when they give no column.
-std::unique_ptr<TCSVTable> MakeCSVTable(const TTextLines &lines, QChar separator);
+std::unique_ptr<TCSVTable> MakeCSVTable(TTextLines &lines, QChar separator);

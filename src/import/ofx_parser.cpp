@@ -164,7 +164,7 @@ struct TFileAccount {
 
 class TOFXScanner {
 public:
-    TOFXScanner(const TTextLines &lines, const QString &fileName, const TLoadCallback &loadCallback,
+    TOFXScanner(TTextLines &lines, const QString &fileName, const TLoadCallback &loadCallback,
         const TImportItemCallback &viewCallback)
         : FLines(lines)
         , FFileName(QFileInfo(fileName).fileName())
@@ -176,7 +176,7 @@ public:
     int Run();
 
 private:
-    bool LinesRemain() const { return FLineIndex < FLines.size(); }
+    bool LinesRemain() const { return !FLines.AtEnd(); }
     bool BufferEmpty() const { return FPos >= FBuffer.size(); }
     void Feed();
     void FindMarker();
@@ -198,8 +198,7 @@ private:
     void DiscardEmptyCurrentAccount();
     void DeliverAll();
 
-    const TTextLines &FLines;
-    qsizetype FLineIndex = 0;
+    TTextLines &FLines;
     const QString FFileName;
     const TLoadCallback &FLoadCallback;
     const TImportItemCallback &FViewCallback;
@@ -261,8 +260,9 @@ void TOFXScanner::Feed()
         FindMarker();
         return;
     }
-    if (FNeedInput && LinesRemain()) {
-        AppendLine(FLines[FLineIndex++].trimmed());
+    QStringView line;
+    if (FNeedInput && FLines.Next(line)) {
+        AppendLine(line.trimmed());
         FNeedInput = false;
     }
 }
@@ -273,8 +273,8 @@ void TOFXScanner::Feed()
 // single line is read too.
 void TOFXScanner::FindMarker()
 {
-    while (LinesRemain()) {
-        const QStringView line = FLines[FLineIndex++];
+    QStringView line;
+    while (FLines.Next(line)) {
         qsizetype lt = line.indexOf(QLatin1Char('<'));
         while (lt >= 0) {
             const qsizetype gt = line.indexOf(QLatin1Char('>'), lt + 1);
@@ -600,18 +600,18 @@ void TOFXScanner::DeliverAll()
 int TOFXParser::ParseFile(const QString &fileName, const TLoadCallback &loadCallback,
     const TImportItemCallback &viewCallback)
 {
-    const TTextLines lines = TTextLines::FromFile(fileName);
+    TTextLines lines = TTextLines::FromFile(fileName);
     return ParseLines(lines, fileName, loadCallback, viewCallback);
 }
 
 int TOFXParser::ParseStrings(const QStringList &list, const QString &fileName,
     const TLoadCallback &loadCallback, const TImportItemCallback &viewCallback)
 {
-    const TTextLines lines = TTextLines::FromList(list);
+    TTextLines lines = TTextLines::FromList(list);
     return ParseLines(lines, fileName, loadCallback, viewCallback);
 }
 
-int TOFXParser::ParseLines(const TTextLines &lines, const QString &fileName,
+int TOFXParser::ParseLines(TTextLines &lines, const QString &fileName,
     const TLoadCallback &loadCallback, const TImportItemCallback &viewCallback)
 {
     TOFXScanner scanner(lines, fileName, loadCallback, viewCallback);

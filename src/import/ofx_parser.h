@@ -24,7 +24,7 @@ public:
     // Transactions are delivered after the whole text is read, grouped by account.
     static int ParseStrings(const QStringList &list, const QString &fileName,
         const TLoadCallback &loadCallback, const TImportItemCallback &viewCallback);
-    static int ParseLines(const TTextLines &lines, const QString &fileName,
+    static int ParseLines(TTextLines &lines, const QString &fileName,
         const TLoadCallback &loadCallback, const TImportItemCallback &viewCallback);
 
     // "YYYYMMDDHHMMSS.XXX[offset:zone]": with a zone the value is turned into

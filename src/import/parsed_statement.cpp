@@ -37,6 +37,26 @@ QString JoinPresent(std::initializer_list<const QString *> parts)
 // ---------------------------------------------------------------------------
 // TParsedTransaction
 
+TParsedTransaction::TDetails &TParsedTransaction::Details()
+{
+    if (!FDetails)
+        FDetails = std::make_unique<TDetails>();
+    return *FDetails;
+}
+
+const TParsedTransaction::TDetails &TParsedTransaction::DetailsOrNone() const
+{
+    static const TDetails none;
+    return FDetails ? *FDetails : none;
+}
+
+template <typename T> void TParsedTransaction::SetDetail(T TDetails::*field, const T &value)
+{
+    if (FDetails || value != T())
+        Details().*field = value;
+    Touch();
+}
+
 TParsedTransaction::TParsedTransaction(std::shared_ptr<TParsedAccount> anAccount)
     : FAccount(std::move(anAccount))
 {
@@ -142,70 +162,46 @@ void TParsedTransaction::SetBalance(double value)
     Touch();
 }
 
-void TParsedTransaction::SetAddress(const QString &value)
-{
-    FAddress = value;
-    Touch();
-}
+void TParsedTransaction::SetAddress(const QString &value) { SetDetail(&TDetails::Address, value); }
 
 void TParsedTransaction::AppendAddress(QStringView line)
 {
-    FAddress.append(line);
+    if (!line.isEmpty())
+        Details().Address.append(line);
     Touch();
 }
 
-void TParsedTransaction::SetCleared(const QString &value)
-{
-    FCleared = value;
-    Touch();
-}
+void TParsedTransaction::SetCleared(const QString &value) { SetDetail(&TDetails::Cleared, value); }
 
 void TParsedTransaction::SetReimbursed(const QString &value)
 {
-    FReimbursed = value;
-    Touch();
+    SetDetail(&TDetails::Reimbursed, value);
 }
 
 void TParsedTransaction::SetInvestmentAction(const QString &value)
 {
-    FInvestmentAction = value;
-    Touch();
+    SetDetail(&TDetails::InvestmentAction, value);
 }
 
 void TParsedTransaction::SetSecurityName(const QString &value)
 {
-    FSecurityName = value;
-    Touch();
+    SetDetail(&TDetails::SecurityName, value);
 }
 
 void TParsedTransaction::SetSecurityID(const QString &value)
 {
-    FSecurityID = value;
-    Touch();
+    SetDetail(&TDetails::SecurityID, value);
 }
 
-void TParsedTransaction::SetPrice(double value)
-{
-    FPrice = value;
-    Touch();
-}
+void TParsedTransaction::SetPrice(double value) { SetDetail(&TDetails::Price, value); }
 
-void TParsedTransaction::SetQuantity(double value)
-{
-    FQuantity = value;
-    Touch();
-}
+void TParsedTransaction::SetQuantity(double value) { SetDetail(&TDetails::Quantity, value); }
 
-void TParsedTransaction::SetCommission(double value)
-{
-    FCommission = value;
-    Touch();
-}
+void TParsedTransaction::SetCommission(double value) { SetDetail(&TDetails::Commission, value); }
 
 void TParsedTransaction::SetAmountTransferred(double value)
 {
-    FAmountTransferred = value;
-    Touch();
+    SetDetail(&TDetails::AmountTransferred, value);
 }
 
 void TParsedTransaction::SetSplitPart(bool value)
@@ -220,23 +216,11 @@ void TParsedTransaction::SetSplitParent(bool value)
     Touch();
 }
 
-void TParsedTransaction::SetSplitAmount(double value)
-{
-    FSplitAmount = value;
-    Touch();
-}
+void TParsedTransaction::SetSplitAmount(double value) { SetDetail(&TDetails::SplitAmount, value); }
 
-void TParsedTransaction::SetFees(double value)
-{
-    FFees = value;
-    Touch();
-}
+void TParsedTransaction::SetFees(double value) { SetDetail(&TDetails::Fees, value); }
 
-void TParsedTransaction::SetMarkup(double value)
-{
-    FMarkup = value;
-    Touch();
-}
+void TParsedTransaction::SetMarkup(double value) { SetDetail(&TDetails::Markup, value); }
 
 QString TParsedTransaction::Notes() const
 {

@@ -51,21 +51,21 @@ public:
     const QString &TransType() const { return FTransType; }
     int AlreadyAdded() const { return FAlreadyAdded; }
     double Balance() const { return FBalance; }
-    const QString &Address() const { return FAddress; }
-    const QString &Cleared() const { return FCleared; }
-    const QString &Reimbursed() const { return FReimbursed; }
-    const QString &InvestmentAction() const { return FInvestmentAction; }
-    const QString &SecurityName() const { return FSecurityName; }
-    const QString &SecurityID() const { return FSecurityID; }
-    double Price() const { return FPrice; }
-    double Quantity() const { return FQuantity; }
-    double Commission() const { return FCommission; }
-    double AmountTransferred() const { return FAmountTransferred; }
+    const QString &Address() const { return DetailsOrNone().Address; }
+    const QString &Cleared() const { return DetailsOrNone().Cleared; }
+    const QString &Reimbursed() const { return DetailsOrNone().Reimbursed; }
+    const QString &InvestmentAction() const { return DetailsOrNone().InvestmentAction; }
+    const QString &SecurityName() const { return DetailsOrNone().SecurityName; }
+    const QString &SecurityID() const { return DetailsOrNone().SecurityID; }
+    double Price() const { return DetailsOrNone().Price; }
+    double Quantity() const { return DetailsOrNone().Quantity; }
+    double Commission() const { return DetailsOrNone().Commission; }
+    double AmountTransferred() const { return DetailsOrNone().AmountTransferred; }
     bool SplitPart() const { return FSplitPart; }
     bool SplitParent() const { return FSplitParent; }
-    double SplitAmount() const { return FSplitAmount; }
-    double Fees() const { return FFees; }
-    double Markup() const { return FMarkup; }
+    double SplitAmount() const { return DetailsOrNone().SplitAmount; }
+    double Fees() const { return DetailsOrNone().Fees; }
+    double Markup() const { return DetailsOrNone().Markup; }
     bool isTouched() const { return FTouched; }
 
     // Every setter marks the transaction touched; nothing clears the mark.
@@ -105,7 +105,7 @@ public:
     void SetMarkup(double value);
 
     // Sub-transactions; nothing fills the list at present.
-    std::vector<std::unique_ptr<TParsedTransaction>> &Split() { return FSplit; }
+    std::vector<std::unique_ptr<TParsedTransaction>> &Split() { return Details().Split; }
 
     double Amount() const { return FAmountIn - FAmountOut; }
     // "Category: Payee: Memo: Ch: 77", each part only when present.
@@ -131,11 +131,34 @@ public:
 private:
     friend class TParsedAccount;
 
+    // The values that only some files fill (investments, QIF details, splits)
+    // live apart, made on first use, so that a plain bank line stays small.
+    struct TDetails {
+        QString RawDate; // spare, never filled
+        QString Address;
+        QString Cleared;
+        QString Reimbursed;
+        QString InvestmentAction;
+        QString SecurityName;
+        QString SecurityID;
+        double Price = 0;
+        double Quantity = 0;
+        double Commission = 0;
+        double AmountTransferred = 0;
+        double SplitAmount = 0;
+        double Fees = 0;
+        double Markup = 0;
+        std::vector<std::unique_ptr<TParsedTransaction>> Split;
+    };
+
     void Touch() { FTouched = true; }
+    TDetails &Details();
+    const TDetails &DetailsOrNone() const;
+    // Stores a detail; an empty or zero one needs no details of its own.
+    template <typename T> void SetDetail(T TDetails::*field, const T &value);
 
     int FRow = 0;
     int FId = 0;
-    QString FRawDate;
     TDateTime FDate = 0;
     int FTransactionType = 0;
     double FAmountIn = 0;
@@ -150,23 +173,10 @@ private:
     int FAlreadyAdded = 0;
     std::shared_ptr<TParsedAccount> FAccount;
     double FBalance = 0;
-    QString FAddress;
-    QString FCleared;
-    QString FReimbursed;
-    QString FInvestmentAction;
-    QString FSecurityName;
-    QString FSecurityID;
-    double FPrice = 0;
-    double FQuantity = 0;
-    double FCommission = 0;
-    double FAmountTransferred = 0;
     bool FTouched = false;
-    std::vector<std::unique_ptr<TParsedTransaction>> FSplit;
+    std::unique_ptr<TDetails> FDetails;
     bool FSplitPart = false;
     bool FSplitParent = false;
-    double FSplitAmount = 0;
-    double FFees = 0;
-    double FMarkup = 0;
 
     // Neighbours in the account's list, so that leaving it costs nothing
     // even when thousands of rows are destroyed one by one.

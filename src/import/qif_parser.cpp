@@ -83,7 +83,7 @@ double ReadAmount(QStringView text)
 
 class TQIFReader {
 public:
-    TQIFReader(const TTextLines &lines, const QString &fileName, const TLoadCallback &loadCallback,
+    TQIFReader(TTextLines &lines, const QString &fileName, const TLoadCallback &loadCallback,
         const TImportItemCallback &viewCallback, const TImportResetCallback &resetCallback,
         const QString &dateFormat)
         : FLines(lines)
@@ -111,7 +111,7 @@ private:
     void DeliverCurrent();
     std::shared_ptr<TParsedAccount> NewAccount() const;
 
-    const TTextLines &FLines;
+    TTextLines &FLines;
     const QString FFileName;
     const TLoadCallback &FLoadCallback;
     const TImportItemCallback &FViewCallback;
@@ -132,13 +132,14 @@ int TQIFReader::Run()
     const TLoadEndReport endReport(FLoadCallback);
     ReportLoad(FLoadCallback, lmStart, 0);
     StartReading();
-    for (qsizetype i = 0; i < FLines.size(); ++i) {
+    QStringView line;
+    while (FLines.Next(line)) {
         if (!ReportLoad(FLoadCallback, lmProgress, FCount))
             break;
-        if (HandleLine(FLines[i]) == TLineResult::Restart) {
+        if (HandleLine(line) == TLineResult::Restart) {
             ReportReset(FResetCallback);
             StartReading();
-            i = -1;
+            FLines.Rewind();
         }
     }
     FinishRecord();
@@ -364,7 +365,7 @@ int TQIFParser::ParseFile(const QString &fileName, const TLoadCallback &loadCall
     const TImportItemCallback &viewCallback, const TImportResetCallback &resetCallback,
     const QString &aDateFormat)
 {
-    const TTextLines lines = TTextLines::FromFile(fileName);
+    TTextLines lines = TTextLines::FromFile(fileName);
     return ParseLines(lines, fileName, loadCallback, viewCallback, resetCallback, aDateFormat);
 }
 
@@ -372,11 +373,11 @@ int TQIFParser::ParseStrings(const QStringList &list, const QString &fileName,
     const TLoadCallback &loadCallback, const TImportItemCallback &viewCallback,
     const TImportResetCallback &resetCallback, const QString &aDateFormat)
 {
-    const TTextLines lines = TTextLines::FromList(list);
+    TTextLines lines = TTextLines::FromList(list);
     return ParseLines(lines, fileName, loadCallback, viewCallback, resetCallback, aDateFormat);
 }
 
-int TQIFParser::ParseLines(const TTextLines &lines, const QString &fileName,
+int TQIFParser::ParseLines(TTextLines &lines, const QString &fileName,
     const TLoadCallback &loadCallback, const TImportItemCallback &viewCallback,
     const TImportResetCallback &resetCallback, const QString &aDateFormat)
 {

@@ -36,7 +36,7 @@ public:
     static int ParseStrings(const QStringList &list, const QString &fileName,
         const TLoadCallback &loadCallback, const TImportItemCallback &viewCallback,
         const TImportResetCallback &resetCallback, const QString &aDateFormat);
-    static int ParseLines(const TTextLines &lines, const QString &fileName,
+    static int ParseLines(TTextLines &lines, const QString &fileName,
         const TLoadCallback &loadCallback, const TImportItemCallback &viewCallback,
         const TImportResetCallback &resetCallback, const QString &aDateFormat);
 };

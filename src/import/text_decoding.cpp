@@ -4,6 +4,9 @@
 #include <QFile>
 #include <QStringDecoder>
 
+#include <algorithm>
+#include <cstring>
+
 namespace {
 
 // Windows-1252 characters for the bytes 0x80 to 0x9F; the five bytes the code
@@ -24,16 +27,20 @@ QString Decode(QStringConverter::Encoding encoding, QByteArrayView bytes)
     return decoder.decode(bytes);
 }
 
+void DecodeWindows1252Into(QByteArrayView bytes, char16_t *out)
+{
+    for (const char c : bytes) {
+        const auto byte = static_cast<unsigned char>(c);
+        *out++ = (byte >= 0x80 && byte < 0xA0) ? kWindows1252High[byte - 0x80] : char16_t(byte);
+    }
+}
+
 } // namespace
 
 QString DecodeWindows1252Text(QByteArrayView bytes)
 {
     QString text(bytes.size(), Qt::Uninitialized);
-    char16_t *out = reinterpret_cast<char16_t *>(text.data());
-    for (const char c : bytes) {
-        const auto byte = static_cast<unsigned char>(c);
-        *out++ = (byte >= 0x80 && byte < 0xA0) ? kWindows1252High[byte - 0x80] : char16_t(byte);
-    }
+    DecodeWindows1252Into(bytes, reinterpret_cast<char16_t *>(text.data()));
     return text;
 }
 
@@ -51,13 +58,9 @@ QString DecodeStatementText(QByteArrayView bytes, TTextEncoding *used)
         encoding = TTextEncoding::Utf16BigEndian;
         text = Decode(QStringConverter::Utf16BE, bytes.sliced(2));
     } else {
-        QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
-        text = decoder.decode(bytes);
-        encoding = TTextEncoding::Utf8;
-        if (decoder.hasError()) {
-            encoding = TTextEncoding::Windows1252;
-            text = DecodeWindows1252Text(bytes);
-        }
+        const bool utf8 = IsValidUtf8(bytes);
+        encoding = utf8 ? TTextEncoding::Utf8 : TTextEncoding::Windows1252;
+        text = utf8 ? Decode(QStringConverter::Utf8, bytes) : DecodeWindows1252Text(bytes);
     }
     if (used)
         *used = encoding;
@@ -70,53 +73,182 @@ TStatementFileError::TStatementFileError(const QString &message)
 {
 }
 
-QString LoadStatementText(const QString &fileName)
+bool IsValidUtf8(QByteArrayView bytes)
 {
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
-        throw TStatementFileError(
-            QStringLiteral("Cannot open file \"%1\". %2").arg(fileName, file.errorString()));
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        throw TStatementFileError(
-            QStringLiteral("Cannot read file \"%1\". %2").arg(fileName, file.errorString()));
-    return DecodeStatementText(bytes);
+    const auto *data = reinterpret_cast<const unsigned char *>(bytes.data());
+    const qsizetype size = bytes.size();
+    qsizetype i = 0;
+    while (i < size) {
+        // Plain ASCII, eight bytes at a time.
+        while (i + 8 <= size) {
+            quint64 word;
+            std::memcpy(&word, data + i, 8);
+            if (word & 0x8080808080808080ULL)
+                break;
+            i += 8;
+        }
+        if (i >= size)
+            break;
+        const unsigned char lead = data[i];
+        if (lead < 0x80) {
+            ++i;
+            continue;
+        }
+        int length;
+        unsigned char low = 0x80, high = 0xBF; // allowed range of the second byte
+        if (lead >= 0xC2 && lead <= 0xDF) {
+            length = 2;
+        } else if (lead >= 0xE0 && lead <= 0xEF) {
+            length = 3;
+            if (lead == 0xE0)
+                low = 0xA0; // no overlong forms
+            else if (lead == 0xED)
+                high = 0x9F; // no surrogates
+        } else if (lead >= 0xF0 && lead <= 0xF4) {
+            length = 4;
+            if (lead == 0xF0)
+                low = 0x90;
+            else if (lead == 0xF4)
+                high = 0x8F; // nothing above U+10FFFF
+        } else {
+            return false;
+        }
+        if (i + length > size || data[i + 1] < low || data[i + 1] > high)
+            return false;
+        for (int k = 2; k < length; ++k) {
+            if ((data[i + k] & 0xC0) != 0x80)
+                return false;
+        }
+        i += length;
+    }
+    return true;
 }
 
 TTextLines TTextLines::FromText(QString text)
 {
     TTextLines lines;
+    lines.FSource = TSource::Text;
     lines.FText = std::move(text);
-    const QStringView all(lines.FText);
-    const char16_t *data = all.utf16();
-    const qsizetype size = all.size();
-    lines.FLines.reserve(static_cast<size_t>(size / 32 + 1));
-    qsizetype start = 0;
-    for (qsizetype i = 0; i < size; ++i) {
-        const char16_t c = data[i];
-        if (c != u'\n' && c != u'\r')
-            continue;
-        lines.FLines.push_back(all.sliced(start, i - start));
-        if (c == u'\r' && i + 1 < size && data[i + 1] == u'\n')
-            ++i;
-        start = i + 1;
-    }
-    if (start < size)
-        lines.FLines.push_back(all.sliced(start));
     return lines;
 }
 
 TTextLines TTextLines::FromList(const QStringList &list)
 {
     TTextLines lines;
-    lines.FList = list; // shared, not copied; the views stay valid while it lives
-    lines.FLines.reserve(static_cast<size_t>(lines.FList.size()));
-    for (const QString &line : std::as_const(lines.FList))
-        lines.FLines.emplace_back(line);
+    lines.FSource = TSource::List;
+    lines.FList = list; // shared, not copied
+    return lines;
+}
+
+TTextLines TTextLines::FromBytes(QByteArray bytes)
+{
+    const QByteArrayView view(bytes);
+    if (view.startsWith("\xFF\xFE") || view.startsWith("\xFE\xFF"))
+        return FromText(DecodeStatementText(view)); // UTF-16 is decoded as a whole
+    TTextLines lines;
+    if (view.startsWith("\xEF\xBB\xBF")) {
+        lines.FSource = TSource::Utf8Bytes;
+        lines.FStart = lines.FPos = 3;
+    } else {
+        lines.FSource = IsValidUtf8(view) ? TSource::Utf8Bytes : TSource::Windows1252Bytes;
+    }
+    lines.FBytes = std::move(bytes);
     return lines;
 }
 
 TTextLines TTextLines::FromFile(const QString &fileName)
 {
-    return FromText(LoadStatementText(fileName));
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        throw TStatementFileError(
+            QStringLiteral("Cannot open file \"%1\". %2").arg(fileName, file.errorString()));
+    QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        throw TStatementFileError(
+            QStringLiteral("Cannot read file \"%1\". %2").arg(fileName, file.errorString()));
+    return FromBytes(std::move(bytes));
+}
+
+bool TTextLines::AtEnd() const
+{
+    switch (FSource) {
+    case TSource::List:
+        return FPos >= FList.size();
+    case TSource::Text:
+        return FPos >= FText.size();
+    default:
+        return FPos >= FBytes.size();
+    }
+}
+
+bool TTextLines::Next(QStringView &line)
+{
+    if (AtEnd())
+        return false;
+    switch (FSource) {
+    case TSource::List:
+        line = FList[FPos++];
+        return true;
+    case TSource::Text:
+        return NextTextLine(line);
+    default:
+        return NextByteLine(line);
+    }
+}
+
+bool TTextLines::NextTextLine(QStringView &line)
+{
+    const QStringView all(FText);
+    const qsizetype size = all.size();
+    const char16_t *data = all.utf16();
+    qsizetype end = FPos;
+    while (end < size && data[end] != u'\n' && data[end] != u'\r')
+        ++end;
+    line = all.sliced(FPos, end - FPos);
+    if (end < size && data[end] == u'\r' && end + 1 < size && data[end + 1] == u'\n')
+        ++end;
+    FPos = end + 1;
+    return true;
+}
+
+bool TTextLines::NextByteLine(QStringView &line)
+{
+    const char *data = FBytes.constData();
+    const qsizetype size = FBytes.size();
+    // The next LF is searched once and kept, so that a file whose lines end in
+    // CR alone is still read in one sweep.
+    if (FNextLf < FPos) {
+        const void *lf = std::memchr(data + FPos, '\n', static_cast<size_t>(size - FPos));
+        FNextLf = lf ? static_cast<const char *>(lf) - data : size;
+    }
+    const void *cr = std::memchr(data + FPos, '\r', static_cast<size_t>(FNextLf - FPos));
+    const qsizetype end = cr ? static_cast<const char *>(cr) - data : FNextLf;
+    line = DecodeLine(QByteArrayView(data + FPos, end - FPos));
+    qsizetype next = end + 1;
+    if (cr && end + 1 == FNextLf)
+        ++next; // CR LF
+    FPos = std::min(next, size);
+    return true;
+}
+
+QStringView TTextLines::DecodeLine(QByteArrayView bytes)
+{
+    if (FLine.capacity() < bytes.size())
+        FLine.reserve(bytes.size());
+    FLine.resize(bytes.size());
+    char16_t *out = reinterpret_cast<char16_t *>(FLine.data());
+    const auto *in = reinterpret_cast<const unsigned char *>(bytes.data());
+    const qsizetype size = bytes.size();
+    qsizetype i = 0;
+    for (; i < size && in[i] < 0x80; ++i)
+        out[i] = in[i];
+    if (i == size)
+        return QStringView(out, size);
+    if (FSource == TSource::Windows1252Bytes) {
+        DecodeWindows1252Into(bytes.sliced(i), out + i);
+        return QStringView(out, size);
+    }
+    QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+    const QChar *end = decoder.appendToBuffer(reinterpret_cast<QChar *>(out + i), bytes.sliced(i));
+    return QStringView(out, reinterpret_cast<const char16_t *>(end) - out);
 }

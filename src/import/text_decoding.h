@@ -28,20 +28,33 @@ private:
     QString FMessage;
 };
 
-// The whole file decoded; throws TStatementFileError when it cannot be read.
-QString LoadStatementText(const QString &fileName);
+// Whether bytes are well-formed UTF-8 (no overlong forms, no surrogates).
+bool IsValidUtf8(QByteArrayView bytes);
 
-// Lines of a text, split at CR LF, LF or a lone CR, as views into text the
-// object keeps alive. A line break at the very end adds no empty line.
+// The lines of a text, one after the other, split at CR LF, LF or a lone CR; a
+// line break at the very end adds no empty line. File bytes are decoded one
+// line at a time into a buffer that is reused, so a large file is never held
+// twice; a line handed out stays valid until the next call of Next or Rewind.
 class TTextLines {
 public:
     TTextLines() = default;
     static TTextLines FromText(QString text);
     static TTextLines FromList(const QStringList &list);
+    // File contents: a byte-order mark chooses UTF-8 or UTF-16; without one
+    // UTF-8 when the bytes are valid UTF-8, else Windows-1252.
+    static TTextLines FromBytes(QByteArray bytes);
+    // Throws TStatementFileError when the file cannot be read.
     static TTextLines FromFile(const QString &fileName);
 
-    qsizetype size() const { return static_cast<qsizetype>(FLines.size()); }
-    QStringView operator[](qsizetype index) const { return FLines[static_cast<size_t>(index)]; }
+    bool AtEnd() const;
+    // The next line; false when there is none.
+    bool Next(QStringView &line);
+    // Back to the first line.
+    void Rewind()
+    {
+        FPos = FStart;
+        FNextLf = -1;
+    }
 
     TTextLines(TTextLines &&) = default;
     TTextLines &operator=(TTextLines &&) = default;
@@ -49,7 +62,18 @@ public:
     TTextLines &operator=(const TTextLines &) = delete;
 
 private:
-    QString FText;
+    enum class TSource { List, Text, Utf8Bytes, Windows1252Bytes };
+
+    bool NextTextLine(QStringView &line);
+    bool NextByteLine(QStringView &line);
+    QStringView DecodeLine(QByteArrayView bytes);
+
+    TSource FSource = TSource::List;
     QStringList FList;
-    std::vector<QStringView> FLines;
+    QString FText;
+    QByteArray FBytes;
+    qsizetype FStart = 0; // where the first line starts (after a byte-order mark)
+    qsizetype FPos = 0; // next list index, text position or byte position
+    qsizetype FNextLf = -1; // where the next LF of the bytes is, once searched
+    QString FLine; // the decoded line of a byte source
 };

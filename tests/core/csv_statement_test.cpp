@@ -103,8 +103,7 @@ TEST(CSVTable, SplitsQuotedCellsAndFallsBackToFieldNames)
         QStringList({ "a", "b,c", "say \"hi\"", "", "" }));
     EXPECT_EQ(SplitCSVLine(u"\"open,to the end", ','), QStringList({ "open,to the end" }));
 
-    const TTextLines withHeader
-        = TTextLines::FromText("Date,Payee,\n1/2/2011,Shop,x\n\n3/4/2011\n");
+    TTextLines withHeader = TTextLines::FromText("Date,Payee,\n1/2/2011,Shop,x\n\n3/4/2011\n");
     const auto table = MakeCSVTable(withHeader, ',');
     ASSERT_TRUE(table);
     EXPECT_TRUE(table->HasHeaderRow);
@@ -116,8 +115,7 @@ TEST(CSVTable, SplitsQuotedCellsAndFallsBackToFieldNames)
 
     // A first line of data names the columns Field1..n: one per item split at
     // the separator and at blanks.
-    const TTextLines headerless
-        = TTextLines::FromText("6/12/15,Transfer from Checking,\"1,000.00\"\n");
+    TTextLines headerless = TTextLines::FromText("6/12/15,Transfer from Checking,\"1,000.00\"\n");
     const auto fields = MakeCSVTable(headerless, ',');
     ASSERT_TRUE(fields);
     EXPECT_FALSE(fields->HasHeaderRow);
@@ -126,7 +124,10 @@ TEST(CSVTable, SplitsQuotedCellsAndFallsBackToFieldNames)
     ASSERT_EQ(fields->RowCount(), 1);
     EXPECT_EQ(fields->Cell(0, 2), "1,000.00");
 
-    EXPECT_FALSE(MakeCSVTable(TTextLines::FromText(""), ','));
+    TTextLines empty = TTextLines::FromText("");
+    EXPECT_FALSE(MakeCSVTable(empty, ','));
+    TTextLines blankFirst = TTextLines::FromText("  \n1,2\n");
+    EXPECT_FALSE(MakeCSVTable(blankFirst, ','));
 }
 
 TEST(CSVTable, UnreadableFilesAreReportedInAnErrorBox)

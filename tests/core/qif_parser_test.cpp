@@ -81,26 +81,21 @@ T0
 
 TEST(QIFParser, RestartsWhenADateFitsOnlyAnotherOrder)
 {
-    TReading reading;
-    const int count = ReadQIF(reading, R"(!Type:Bank
-D1/ 5'10
-T-1
-^
-D12/01'10
-T-2
-^
-D13/01'10
-T-3
-^
-)",
-        "m/d/y");
-    EXPECT_EQ(reading.Resets, 1);
-    ASSERT_EQ(count, 3);
-    ASSERT_EQ(reading.size(), 3u);
-    EXPECT_EQ(reading[0].Date(), EncodeDate(2010, 5, 1));
-    EXPECT_EQ(reading[1].Date(), EncodeDate(2010, 1, 12));
-    EXPECT_EQ(reading[2].Date(), EncodeDate(2010, 1, 13));
-    EXPECT_EQ(reading[0].Row(), 1);
+    const char *const text = "!Type:Bank\nD1/ 5'10\nT-1\n^\nD12/01'10\nT-2\n^\n"
+                             "D13/01'10\nT-3\n^\n";
+    TReading fromLines;
+    ReadQIF(fromLines, text, "m/d/y");
+    TReading fromFile; // read again from the file's first line after the restart
+    TQIFParser::ParseFile(WriteTempFile("restart.qif", text), fromFile.Load(), fromFile.View(),
+        fromFile.Reset(), "m/d/y");
+    for (const TReading *reading : { &fromLines, &fromFile }) {
+        EXPECT_EQ(reading->Resets, 1);
+        ASSERT_EQ(reading->size(), 3u);
+        EXPECT_EQ((*reading)[0].Date(), EncodeDate(2010, 5, 1));
+        EXPECT_EQ((*reading)[1].Date(), EncodeDate(2010, 1, 12));
+        EXPECT_EQ((*reading)[2].Date(), EncodeDate(2010, 1, 13));
+        EXPECT_EQ((*reading)[0].Row(), 1);
+    }
 }
 
 TEST(QIFParser, RestartsOnlyForTheFirstTwoOrderChanges)

@@ -47,7 +47,7 @@ QByteArray Utf16WithoutMark(const QString &text)
 int ReadBytes(const QByteArray &bytes, const char *kind)
 {
     TReading reading;
-    const TTextLines lines = TTextLines::FromText(DecodeStatementText(bytes));
+    TTextLines lines = TTextLines::FromBytes(bytes);
     if (QByteArray(kind) == "ofx")
         return TOFXParser::ParseLines(lines, "x.ofx", reading.Load(), reading.View());
     if (QByteArray(kind) == "qif")

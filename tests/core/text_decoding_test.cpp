@@ -40,18 +40,46 @@ TEST(TextDecoding, ByteOrderMarksChooseTheEncodingElseUtf8WhenValidElseWindows12
     }
 }
 
-TEST(TextDecoding, LinesEndAtCrLfLfOrLoneCr)
+// Every line of a line source, from where it stands.
+QStringList AllLines(TTextLines &lines)
 {
-    const TTextLines lines = TTextLines::FromText("one\r\ntwo\nthree\rfour\r\n\r\nsix\n");
-    ASSERT_EQ(lines.size(), 6);
-    const QStringList expected = { "one", "two", "three", "four", "", "six" };
-    for (qsizetype i = 0; i < lines.size(); ++i)
-        EXPECT_EQ(lines[i].toString(), expected[i]);
-    EXPECT_EQ(TTextLines::FromText("").size(), 0);
-    EXPECT_EQ(TTextLines::FromText("no break").size(), 1);
+    QStringList all;
+    QStringView line;
+    while (lines.Next(line))
+        all << line.toString();
+    return all;
+}
 
-    const QStringList list = { "kept", "as given" };
-    const TTextLines fromList = TTextLines::FromList(list);
-    ASSERT_EQ(fromList.size(), 2);
-    EXPECT_EQ(fromList[1].toString(), "as given");
+TEST(TextDecoding, LinesEndAtCrLfLfOrLoneCrInTextsAndFiles)
+{
+    const QStringList expected = { "one", "two", "three", "four", "", "six" };
+    const QString text = "one\r\ntwo\nthree\rfour\r\n\r\nsix\n";
+    TTextLines fromText = TTextLines::FromText(text);
+    EXPECT_EQ(AllLines(fromText), expected);
+    EXPECT_TRUE(fromText.AtEnd());
+    fromText.Rewind();
+    EXPECT_EQ(AllLines(fromText), expected);
+
+    // Bytes are decoded line by line, each file in its own encoding.
+    const QByteArray withMark = "\xEF\xBB\xBF" + text.toUtf8();
+    const QByteArray utf16
+        = "\xFF\xFE" + QByteArray(reinterpret_cast<const char *>(text.utf16()), text.size() * 2);
+    for (const QByteArray &bytes : { text.toUtf8(), withMark, utf16 }) {
+        TTextLines lines = TTextLines::FromBytes(bytes);
+        EXPECT_EQ(AllLines(lines), expected);
+        lines.Rewind();
+        EXPECT_EQ(AllLines(lines), expected);
+    }
+    TTextLines mixed = TTextLines::FromBytes("Caf\xC3\xA9\r\nna\xC3\xAFve\rend");
+    EXPECT_EQ(AllLines(mixed),
+        QStringList({ QString::fromUtf8("Café"), QString::fromUtf8("naïve"), "end" }));
+    TTextLines ansi = TTextLines::FromBytes("Caf\xE9\n\x80 5");
+    EXPECT_EQ(AllLines(ansi), QStringList({ QString::fromUtf8("Café"), QString::fromUtf8("€ 5") }));
+
+    for (const char *single : { "", "no break" }) {
+        TTextLines lines = TTextLines::FromBytes(single);
+        EXPECT_EQ(AllLines(lines).size(), QByteArray(single).isEmpty() ? 0 : 1);
+    }
+    TTextLines fromList = TTextLines::FromList({ "kept", "as given" });
+    EXPECT_EQ(AllLines(fromList), QStringList({ "kept", "as given" }));
 }
