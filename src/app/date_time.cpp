@@ -7,7 +7,9 @@
 
 namespace {
 
-const QDate kEpoch(1899, 12, 30);
+// Day 0, 30 December 1899, as a Julian day: a plain number is safe to use from
+// other files' static initialisers.
+constexpr qint64 kEpochJulianDay = 2415019;
 constexpr double kMillisecondsPerDay = 86400000.0;
 
 QString &shortDateFormatStorage()
@@ -34,7 +36,7 @@ TDateTime DateTimeFromQDate(const QDate &date)
 {
     if (!date.isValid())
         return 0;
-    return static_cast<double>(kEpoch.daysTo(date));
+    return static_cast<double>(date.toJulianDay() - kEpochJulianDay);
 }
 
 TDateTime DateTimeFromQDateTime(const QDateTime &dateTime)
@@ -43,7 +45,10 @@ TDateTime DateTimeFromQDateTime(const QDateTime &dateTime)
     return DateTimeFromQDate(dateTime.date()) + time.msecsSinceStartOfDay() / kMillisecondsPerDay;
 }
 
-QDate ToQDate(TDateTime value) { return kEpoch.addDays(static_cast<qint64>(std::trunc(value))); }
+QDate ToQDate(TDateTime value)
+{
+    return QDate::fromJulianDay(kEpochJulianDay + static_cast<qint64>(std::trunc(value)));
+}
 
 QDateTime ToQDateTime(TDateTime value)
 {

@@ -120,6 +120,47 @@ void Tdm::UpdateViewFilter(TDataSet *D, const QString &sFilter)
         D->SetFiltered(true);
 }
 
+namespace {
+
+// Lower-cases text; plain ASCII (nearly every name and note) without the
+// general case mapping, which dominates a filter pass over many rows.
+QString lowerText(const QString &text)
+{
+    QString lowered(text.size(), Qt::Uninitialized);
+    QChar *out = lowered.data();
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        if (c >= 128)
+            return text.toLower();
+        out[i] = QChar(c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c);
+    }
+    return lowered;
+}
+
+// The search text read as a number, worked out once per search text.
+struct TNumberFilter {
+    QString filter;
+    QString decimalPoint;
+    bool isNumber = false;
+    QString wanted;
+};
+
+const TNumberFilter &numberFilter(const QString &sfilter)
+{
+    static TNumberFilter cached;
+    QLocale locale;
+    if (cached.filter == sfilter && cached.decimalPoint == locale.decimalPoint() && !cached.filter.isNull())
+        return cached;
+    cached.filter = sfilter;
+    cached.decimalPoint = locale.decimalPoint();
+    locale.setNumberOptions(QLocale::RejectGroupSeparator);
+    const double number = locale.toDouble(sfilter, &cached.isNumber);
+    cached.wanted = cached.isNumber ? searchNumberText(number) : QString();
+    return cached;
+}
+
+} // namespace
+
 bool Tdm::TestFilter(const QString &sfilter, const QString &name, const QString &notes,
     double inflow, double outflow)
 {
@@ -127,18 +168,14 @@ bool Tdm::TestFilter(const QString &sfilter, const QString &name, const QString 
         return true;
     // The joints let a search match the end of a name or the start of the notes.
     const QString joint = QStringLiteral("_@_");
-    const QString searched = (name + joint + notes).toLower() + joint;
+    const QString searched = lowerText(name + joint + notes) + joint;
     if (searched.contains(sfilter))
         return true;
-    QLocale locale;
-    locale.setNumberOptions(QLocale::RejectGroupSeparator);
-    bool isNumber = false;
-    const double number = locale.toDouble(sfilter, &isNumber);
-    if (!isNumber)
+    const TNumberFilter &number = numberFilter(sfilter);
+    if (!number.isNumber)
         return false;
-    const QString wanted = searchNumberText(number);
-    return searchNumberText(inflow).startsWith(wanted)
-        || searchNumberText(outflow).startsWith(wanted);
+    return searchNumberText(inflow).startsWith(number.wanted)
+        || searchNumberText(outflow).startsWith(number.wanted);
 }
 
 void Tdm::SortMemoryDataset(const QString &fieldname, bool sortorder)
