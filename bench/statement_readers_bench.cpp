@@ -5,6 +5,10 @@
 //
 //   statement_readers_bench [benchmark options]
 //   statement_readers_bench --write-statements=<folder>   writes the files only
+//   statement_readers_bench --read-statement=<file>       reads one file once and
+//                                                         prints what it found, to
+//                                                         time the whole program
+//                                                         beside other readers
 //
 // The files are written once into HL_STATEMENT_BENCH_DIR (default: a folder
 // in the temporary folder) and kept for comparisons with other readers.
@@ -145,6 +149,21 @@ int main(int argc, char **argv)
             { TFormat::OfxSgml, TFormat::OfxXml, TFormat::Qif, TFormat::Csv })
             for (const int count : { 10000, 100000 })
                 std::cout << Statement(format, count).toStdString() << "\n";
+        return 0;
+    }
+    const char *readOption = "--read-statement=";
+    if (argc > 1 && std::strncmp(argv[1], readOption, std::strlen(readOption)) == 0) {
+        const QString path = QString::fromLocal8Bit(argv[1] + std::strlen(readOption));
+        const QString extension = QFileInfo(path).suffix().toLower();
+        const TFormat format = extension == "qif" ? TFormat::Qif
+            : extension == "csv"                  ? TFormat::Csv
+                                                  : TFormat::OfxSgml;
+        std::vector<std::unique_ptr<TParsedTransaction>> kept;
+        const int count = Read(format, path, kept);
+        double total = 0;
+        for (const auto &t : kept)
+            total += t->Amount();
+        std::cout << count << " transactions, total " << total << "\n";
         return 0;
     }
     benchmark::Initialize(&argc, argv);
