@@ -100,8 +100,9 @@ inline QString TransCat()
 
 // Month totals from from_date up to, not including, to_date, any days: whole
 // months come from the month figures, the days of a month cut by either
-// bound from the transactions. The columns are the amounts of a row of each
-// source; oneCategory narrows both to the category :catid.
+// bound from the transactions. The columns are the sums of a month of the
+// month figures and the amounts of a transaction; oneCategory narrows both
+// to the category :catid.
 inline QString MonthsFromMonthTotals(
     const QString &monthColumns, const QString &dayColumns, bool oneCategory)
 {
@@ -118,7 +119,7 @@ inline QString MonthsFromMonthTotals(
     return Lines({
         QStringLiteral("SELECT %1 as ym, %2 FROM month_totals where %3month >= "
                        "substr(:from_date,1,7) and month||'-01' >= :from_date and month < "
-                       "substr(:to_date,1,7)")
+                       "substr(:to_date,1,7) group by month")
             .arg(monthYm, monthColumns, monthFilter),
         QStringLiteral("union all"),
         QStringLiteral("SELECT %1, %2 FROM transactions where %3tdate >= :from_date and tdate < "
@@ -136,7 +137,7 @@ inline QString CategoryMonths(bool fromMonthTotals)
     if (fromMonthTotals)
         return Lines({
             QStringLiteral("SELECT ym, sum(amount) AS amount FROM ("),
-            MonthsFromMonthTotals(QStringLiteral("(inflow-outflow)/10000.0 as amount"),
+            MonthsFromMonthTotals(QStringLiteral("sum(inflow-outflow)/10000.0 as amount"),
                 QStringLiteral("inflow-outflow"), true),
             QStringLiteral(") group by ym"),
             QStringLiteral("order by ym"),
@@ -154,8 +155,8 @@ inline QString RunTotalMonths(bool fromMonthTotals)
     if (fromMonthTotals)
         return Lines({
             QStringLiteral("SELECT ym, sum(inflow) AS inflow, sum(outflow) as outflow FROM ("),
-            MonthsFromMonthTotals(
-                QStringLiteral("inflow/10000.0 as inflow, outflow/10000.0 as outflow"),
+            MonthsFromMonthTotals(QStringLiteral("sum(inflow)/10000.0 as inflow, "
+                                                 "sum(outflow)/10000.0 as outflow"),
                 QStringLiteral("inflow, outflow"), false),
             QStringLiteral(") group by ym"),
             QStringLiteral("order by ym"),
@@ -168,18 +169,18 @@ inline QString RunTotalMonths(bool fromMonthTotals)
     });
 }
 
-// The balance of the transactions before from_date.
+// The balance of the transactions before from_date. From the month figures
+// the whole months are summed as whole units (exact), and the result is 0
+// rather than no value when there is nothing before the date. The month
+// figures are few: reading them all beats looking each one up.
 inline QString InitialRunning(bool fromMonthTotals)
 {
     if (fromMonthTotals)
         return Lines({
-            QStringLiteral("SELECT sum(amount) as amount FROM ("),
-            QStringLiteral("SELECT (inflow-outflow)/10000.0 as amount FROM month_totals where "
-                           "month < substr(:from_date,1,7)"),
-            QStringLiteral("union all"),
-            QStringLiteral("SELECT inflow-outflow FROM transactions where tdate >= "
-                           "substr(:from_date,1,7)||'-01' and tdate < :from_date"),
-            QStringLiteral(")"),
+            QStringLiteral("SELECT (SELECT total(inflow-outflow) FROM month_totals where +month < "
+                           "substr(:from_date,1,7))/10000.0"),
+            QStringLiteral("+ (SELECT total(inflow-outflow) FROM transactions where tdate >= "
+                           "substr(:from_date,1,7)||'-01' and tdate < :from_date) as amount"),
         });
     return QStringLiteral(
         "SELECT sum(inflow-outflow) as amount FROM transactions where tdate < :from_date");

@@ -251,6 +251,9 @@ void TDatabase::openHandle(const QString &fileName, const QString &password)
     sqlite3_busy_timeout(handle, 3000);
     sqlite3_extended_result_codes(handle, 0);
     RegisterSqlFunctions(handle);
+    // 16 MiB of pages: a month's rows and the summaries stay decrypted
+    // between the reads of one screen (the default holds 2 MiB).
+    execOn(handle, "PRAGMA cache_size = -16384");
     FHandle = handle;
     FFileName = fileName;
     FPassword = encrypted ? password : QString();

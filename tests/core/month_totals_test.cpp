@@ -63,9 +63,11 @@ protected:
         TQuery query(&dm().dbConnection);
         query.SetSQL(sql);
         query.AddField(QStringLiteral("ym"), TFieldType::ftInteger);
-        // One amount per month of a category, its inflow and outflow of all.
-        for (int i = 0; i < (catid > 0 ? 1 : 2); ++i)
-            query.AddField(QStringLiteral("amount%1").arg(i), TFieldType::ftFloat);
+        const QStringList amounts = catid > 0
+            ? QStringList { QStringLiteral("amount") }
+            : QStringList { QStringLiteral("inflow"), QStringLiteral("outflow") };
+        for (const QString &amount : amounts)
+            query.AddField(amount, TFieldType::ftFloat);
         if (catid > 0)
             query.ParamByName(QStringLiteral("catid")).Value = catid;
         Tdm::PrepareDataSet(&query, from, to);
