@@ -3,7 +3,6 @@
 
 #include "app/settings_store.h"
 #include "data/data_set.h"
-#include "ui/color_conversion.h"
 #include "ui/data_set_model.h"
 
 #include <QHeaderView>
@@ -20,10 +19,7 @@ namespace {
 // Text starts this far from the cell's left edge and keeps this far from its right one.
 constexpr int kTextMargin = 2;
 
-} // namespace
-
-void DrawCategoryMarker(
-    QPainter &painter, const QRect &rect, const QColor &text, const QColor &background)
+void drawMarker(QPainter &painter, const QRect &rect, const QColor &text, const QColor &background)
 {
     const int side = std::min(rect.height() - 2, rect.width() - 2);
     if (side <= 0)
@@ -39,7 +35,15 @@ void DrawCategoryMarker(
     painter.restore();
 }
 
-int CategoryMarkerWidth(int cellHeight) { return std::max(cellHeight - 2, 0) + 2; }
+int markerWidth(int cellHeight) { return std::max(cellHeight - 2, 0) + 2; }
+
+// A plain colour value (red in the low byte) as a colour to paint.
+QColor plainColor(TColor color)
+{
+    return QColor(int(color & 0xFF), int((color >> 8) & 0xFF), int((color >> 16) & 0xFF));
+}
+
+} // namespace
 
 // Draws every cell of the grid: background, text 2 pixels from the edge, the
 // colour marker; the grid and its owner decide the look.
@@ -59,8 +63,8 @@ public:
         painter->fillRect(option.rect, look.Background);
         QRect textRect = option.rect.adjusted(kTextMargin, 0, -kTextMargin, 0);
         if (look.HasMarker) {
-            DrawCategoryMarker(*painter, option.rect, look.MarkerText, look.MarkerBackground);
-            textRect.setRight(textRect.right() - CategoryMarkerWidth(option.rect.height()));
+            drawMarker(*painter, option.rect, look.MarkerText, look.MarkerBackground);
+            textRect.setRight(textRect.right() - markerWidth(option.rect.height()));
         }
         const int alignment = index.data(Qt::TextAlignmentRole).toInt();
         painter->save();
@@ -204,7 +208,8 @@ TCellLook TDataGrid::cellLook(int row, int column, bool selected) const
         look.Background = palette().color(QPalette::Highlight);
         look.Text = palette().color(QPalette::HighlightedText);
     } else {
-        look.Background = row % 2 ? ToQColor(FAlternateRowColor) : palette().color(QPalette::Base);
+        look.Background
+            = row % 2 ? plainColor(FAlternateRowColor) : palette().color(QPalette::Base);
         look.Text = palette().color(QPalette::Text);
     }
     const int field = FieldIndexOfColumn(column);
@@ -319,7 +324,7 @@ void TDataGrid::AutoSizeColumn(int column)
         maxWidth = std::max(
             maxWidth, QFontMetrics(look.Font).horizontalAdvance(displayText(row, column)));
         if (look.HasMarker)
-            iconWidth = std::max(iconWidth, CategoryMarkerWidth(rowHeight(row)));
+            iconWidth = std::max(iconWidth, markerWidth(rowHeight(row)));
     }
     horizontalHeader()->resizeSection(column, std::max(maxWidth + iconWidth + 2 * kTextMargin, 10));
 }

@@ -47,13 +47,6 @@ struct TGridSortField {
 // The default alternate row colour, a pale green.
 constexpr TColor kDefaultAlternateRowColor = 0xCCFFCC;
 
-// The rounded square colour marker of a category, drawn at the right edge of
-// rect: side s = min(height, width) - 2, corner roundness s / 3 kept in 1..4.
-void DrawCategoryMarker(
-    QPainter &painter, const QRect &rect, const QColor &text, const QColor &background);
-// The width a marker takes in a cell of that height.
-int CategoryMarkerWidth(int cellHeight);
-
 class TDataGrid : public QTableView {
     Q_OBJECT
 
