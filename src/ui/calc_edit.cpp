@@ -130,8 +130,9 @@ double TCalcEdit::parseText(const QString &text) const
     QString plain = text.trimmed();
     if (plain.startsWith(locale.negativeSign()))
         plain.replace(0, locale.negativeSign().size(), QLatin1String("-"));
+    if (!locale.groupSeparator().isEmpty())
+        plain.remove(locale.groupSeparator());
     plain.replace(decimalPointOf(locale), QLatin1String("."));
-    plain.remove(locale.groupSeparator());
     bool ok = false;
     const double value = QLocale::c().toDouble(plain, &ok);
     return ok ? value : 0;
@@ -140,7 +141,10 @@ double TCalcEdit::parseText(const QString &text) const
 double TCalcEdit::normalise(double value) const
 {
     const double scale = std::pow(10.0, FDecimals);
-    const double rounded = std::round(value * scale) / scale;
+    // Halves away from zero as written in decimals: 12.345 is stored just
+    // below the half in binary and still rounds to 12.35.
+    const double scaled = value * scale;
+    const double rounded = std::round(scaled + std::copysign(1e-9, scaled)) / scale;
     return std::clamp(rounded, FMinimum, FMaximum);
 }
 

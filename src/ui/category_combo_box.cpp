@@ -141,7 +141,9 @@ bool TCategoryComboBox::IsRealCategorySelected() const
 
 void TCategoryComboBox::RestoreIndexBeforeChoice()
 {
-    if (FLastFirstItemIndex >= 0 && FLastFirstItemIndex < count())
+    // -1 is "nothing was selected": restoring it keeps "Add new..." from
+    // staying selected, where it would read as category -1.
+    if (FLastFirstItemIndex >= -1 && FLastFirstItemIndex < count())
         setCurrentIndex(FLastFirstItemIndex);
 }
 

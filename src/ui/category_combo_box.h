@@ -55,7 +55,8 @@ public:
     // The index that was current when the list last dropped down or the
     // user last changed the entry with keys or wheel.
     int LastFirstItemIndex() const { return FLastFirstItemIndex; }
-    // Selects LastFirstItemIndex again when it lies within the list.
+    // Selects LastFirstItemIndex again when it lies within the list; -1
+    // (nothing was selected) leaves nothing selected.
     void RestoreIndexBeforeChoice();
 
     // Row height of the items, in the box and in the drop-down list.
