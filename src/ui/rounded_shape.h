@@ -12,8 +12,9 @@ class TRoundedShape : public QWidget {
     Q_OBJECT
 
 public:
-    // A kWidth x kHeight shape holding a right-aligned value label named labelName.
-    TRoundedShape(const QString &shapeName, const QString &labelName, QWidget *parent = nullptr);
+    // A width x kHeight shape holding a right-aligned value label named labelName.
+    TRoundedShape(const QString &shapeName, const QString &labelName, QWidget *parent = nullptr,
+        int width = kWidth);
 
     QColor BrushColor() const { return FBrushColor; }
     void SetBrushColor(const QColor &color);
@@ -23,6 +24,9 @@ public:
 
     static constexpr int kWidth = 103;
     static constexpr int kHeight = 20;
+    // Room between a figure and the right edge; plain value labels keep it too,
+    // so that figures with and without a shape line up.
+    static constexpr int kTextMargin = 6;
 
 protected:
     void paintEvent(QPaintEvent *event) override;

@@ -141,11 +141,18 @@ public:
     void ShowExpectedTotal(const TTotalsFigures &figures);
     void ShowDay(TDateTime day, const TDayFigures &figures, TDateTime today);
 
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
 private:
     QWidget *makeActualPart();
     QWidget *makeExpectedRunningTotalPart();
     QWidget *makeTodayPart();
 
+    QWidget *FStrip;
     QLabel *laActualBottom;
     QLabel *laIncomeBottomCaption;
     QLabel *laExpensesBottomCaption;
@@ -170,6 +177,10 @@ private:
     QLabel *laTodayExpensesBottom;
     QLabel *laTodayNetIncomeBottom;
     TTotalsTexts FTexts;
+    // The day shown last, named again when the texts change.
+    bool FDayShown = false;
+    TDateTime FDay = 0;
+    TDateTime FToday = 0;
 };
 
 // The five panels together; what the main window's ShowActualTotals,
