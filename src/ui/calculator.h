@@ -30,6 +30,8 @@ public:
     bool HasError() const { return FError; }
     // An operation waits for its second number.
     bool HasPendingOperator() const { return !FPending.isNull(); }
+    // That operation ('+', '-', '*', '/'), or a null character.
+    QChar PendingOperator() const { return FPending; }
 
     // Digits the display takes at most.
     static constexpr int kMaxDigits = 15;

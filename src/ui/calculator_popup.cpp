@@ -3,6 +3,7 @@
 
 #include <QGridLayout>
 #include <QGuiApplication>
+#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QScreen>
@@ -28,16 +29,26 @@ TCalculatorPopup::TCalculatorPopup(QWidget *parent)
     setFrameStyle(QFrame::Panel | QFrame::Raised);
     setFocusPolicy(Qt::StrongFocus);
 
-    FDisplay = new QLabel(this);
+    // The display: the operation waiting for its second number at the left,
+    // the number at the right.
+    auto *display = new QFrame(this);
+    display->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
+    display->setAutoFillBackground(true);
+    display->setBackgroundRole(QPalette::Base);
+    display->setMinimumHeight(24);
+    QFont displayFont = display->font();
+    displayFont.setPointSizeF(displayFont.pointSizeF() * 1.2);
+    display->setFont(displayFont);
+    FOperatorShown = new QLabel(display);
+    FOperatorShown->setObjectName(QStringLiteral("CalculatorOperator"));
+    FOperatorShown->setForegroundRole(QPalette::PlaceholderText);
+    FDisplay = new QLabel(display);
     FDisplay->setObjectName(QStringLiteral("CalculatorDisplay"));
     FDisplay->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    FDisplay->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
-    FDisplay->setAutoFillBackground(true);
-    FDisplay->setBackgroundRole(QPalette::Base);
-    FDisplay->setMinimumHeight(24);
-    QFont displayFont = FDisplay->font();
-    displayFont.setPointSizeF(displayFont.pointSizeF() * 1.2);
-    FDisplay->setFont(displayFont);
+    auto *displayLayout = new QHBoxLayout(display);
+    displayLayout->setContentsMargins(4, 0, 4, 0);
+    displayLayout->addWidget(FOperatorShown);
+    displayLayout->addWidget(FDisplay, 1);
 
     auto *grid = new QGridLayout;
     grid->setSpacing(2);
@@ -74,7 +85,9 @@ TCalculatorPopup::TCalculatorPopup(QWidget *parent)
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(3, 3, 3, 3);
     layout->setSpacing(3);
-    layout->addWidget(FDisplay);
+    // As small as the keypad; a pop-up window would otherwise be made wider.
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+    layout->addWidget(display);
     layout->addLayout(grid);
 }
 
@@ -170,4 +183,6 @@ void TCalculatorPopup::accept()
 void TCalculatorPopup::updateDisplay()
 {
     FDisplay->setText(FCalculator.DisplayText(FDecimalPoint));
+    const QChar pending = FCalculator.PendingOperator();
+    FOperatorShown->setText(pending.isNull() ? QString() : QString(pending));
 }

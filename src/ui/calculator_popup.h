@@ -43,5 +43,6 @@ private:
     TCalculator FCalculator;
     QChar FDecimalPoint = QLatin1Char('.');
     QLabel *FDisplay;
+    QLabel *FOperatorShown;
     QToolButton *FPointKey;
 };
