@@ -3,6 +3,7 @@
 
 #include "app/settings_store.h"
 #include "data/data_set.h"
+#include "ui/category_marker.h"
 #include "ui/data_set_model.h"
 
 #include <QHeaderView>
@@ -18,24 +19,6 @@ namespace {
 
 // Text starts this far from the cell's left edge and keeps this far from its right one.
 constexpr int kTextMargin = 2;
-
-void drawMarker(QPainter &painter, const QRect &rect, const QColor &text, const QColor &background)
-{
-    const int side = std::min(rect.height() - 2, rect.width() - 2);
-    if (side <= 0)
-        return;
-    const int roundness = std::clamp(side / 3, 1, 4);
-    // From (right - side - 1, top + 1) to (right - 1, bottom - 1), both corners inside.
-    const QRectF square(rect.right() - side - 1 + 0.5, rect.top() + 1 + 0.5, side - 1, side - 1);
-    painter.save();
-    painter.setRenderHint(QPainter::Antialiasing, true);
-    painter.setPen(QPen(text, 1));
-    painter.setBrush(background);
-    painter.drawRoundedRect(square, roundness, roundness);
-    painter.restore();
-}
-
-int markerWidth(int cellHeight) { return std::max(cellHeight - 2, 0) + 2; }
 
 // A plain colour value (red in the low byte) as a colour to paint.
 QColor plainColor(TColor color)
@@ -63,15 +46,17 @@ public:
         painter->fillRect(option.rect, look.Background);
         QRect textRect = option.rect.adjusted(kTextMargin, 0, -kTextMargin, 0);
         if (look.HasMarker) {
-            drawMarker(*painter, option.rect, look.MarkerText, look.MarkerBackground);
-            textRect.setRight(textRect.right() - markerWidth(option.rect.height()));
+            DrawCategoryMarker(*painter, option.rect, look.MarkerText, look.MarkerBackground);
+            textRect.setRight(textRect.right() - CategoryMarkerWidth(option.rect));
         }
-        const int alignment = index.data(Qt::TextAlignmentRole).toInt();
+        const int alignment
+            = look.Alignment ? int(look.Alignment) : index.data(Qt::TextAlignmentRole).toInt();
         painter->save();
         painter->setFont(look.Font);
         painter->setPen(look.Text);
         const QString text = QFontMetrics(look.Font).elidedText(
-            index.data(Qt::DisplayRole).toString(), Qt::ElideRight, textRect.width());
+            look.TextOverride.isNull() ? index.data(Qt::DisplayRole).toString() : look.TextOverride,
+            Qt::ElideRight, textRect.width());
         painter->drawText(textRect, alignment ? alignment : Qt::AlignLeft | Qt::AlignVCenter, text);
         painter->restore();
     }
@@ -109,10 +94,6 @@ TDataGrid::TDataGrid(TDataSet *dataSet, const QString &name, QWidget *parent)
     titles->viewport()->installEventFilter(this);
     connect(titles, &QHeaderView::sectionClicked, this, &TDataGrid::onTitleClicked);
     connect(FModel, &QAbstractItemModel::modelReset, this, &TDataGrid::applyColumns);
-    connect(this, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex &index) {
-        if (index.isValid())
-            emit DataRowDoubleClicked(index.row());
-    });
     if (dataSet)
         connect(dataSet, &TDataSet::layoutReset, this, &TDataGrid::resortDataSet);
 }
@@ -321,10 +302,11 @@ void TDataGrid::AutoSizeColumn(int column)
         last = FModel->rowCount() - 1;
     for (int row = first; row <= last; ++row) {
         const TCellLook look = cellLook(row, column, false);
-        maxWidth = std::max(
-            maxWidth, QFontMetrics(look.Font).horizontalAdvance(displayText(row, column)));
+        const QString text
+            = look.TextOverride.isNull() ? displayText(row, column) : look.TextOverride;
+        maxWidth = std::max(maxWidth, QFontMetrics(look.Font).horizontalAdvance(text));
         if (look.HasMarker)
-            iconWidth = std::max(iconWidth, markerWidth(rowHeight(row)));
+            iconWidth = std::max(iconWidth, CategoryMarkerWidth(QRect(0, 0, 1000, rowHeight(row))));
     }
     horizontalHeader()->resizeSection(column, std::max(maxWidth + iconWidth + 2 * kTextMargin, 10));
 }
@@ -377,6 +359,19 @@ void TDataGrid::wheelEvent(QWheelEvent *event)
     // One row per turn, as the arrow keys move it.
     QKeyEvent arrow(QEvent::KeyPress, delta < 0 ? Qt::Key_Down : Qt::Key_Up, Qt::NoModifier);
     keyPressEvent(&arrow);
+    event->accept();
+}
+
+void TDataGrid::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    const QModelIndex index = indexAt(event->position().toPoint());
+    if (event->button() != Qt::LeftButton || !index.isValid()) {
+        QTableView::mouseDoubleClickEvent(event);
+        return;
+    }
+    if (currentIndex().row() != index.row())
+        setCurrentIndex(index);
+    emit DataRowDoubleClicked(index.row());
     event->accept();
 }
 

@@ -24,7 +24,6 @@ class TSettingsStore;
 struct TGridColumn {
     QString FieldName;
     int Width = 0; // pixels; 0 leaves the view's default
-    QString Title; // empty: the field's display name
 };
 
 // How one cell is drawn. The grid fills in its defaults; the owner's look
@@ -33,6 +32,9 @@ struct TCellLook {
     QFont Font;
     QColor Text;
     QColor Background;
+    // Replace the data set's text and the column's alignment when set.
+    QString TextOverride;
+    Qt::Alignment Alignment = {};
     // A colour marker at the right edge of the cell (category colours).
     bool HasMarker = false;
     QColor MarkerText;
@@ -106,6 +108,7 @@ signals:
 
 protected:
     void wheelEvent(QWheelEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
     void enterEvent(QEnterEvent *event) override;
     void leaveEvent(QEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;

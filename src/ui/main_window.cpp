@@ -1,191 +1,139 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// Creation, first activation and closing of the main window.
 #include "ui/main_window.h"
 
-#include "app/application_identity.h"
 #include "app/data_module.h"
-#include "app/user_hooks.h"
+#include "app/settings_store.h"
 #include "app/utilities.h"
-#include "ui/budget_file_manager.h"
+#include "ui/calc_edit.h"
+#include "ui/data_grid.h"
 #include "ui/dialog_helpers.h"
-#include "ui/set_db_password_dialog.h"
+#include "ui/main_window_text_ids.h"
+#include "ui/search_box.h"
+#include "ui/transaction_dialog.h"
+#include "ui/update_windows.h"
 
 #include <QApplication>
-#include <QMenuBar>
+#include <QCalendarWidget>
+#include <QCloseEvent>
+#include <QDateEdit>
+#include <QHBoxLayout>
+#include <QRadioButton>
+#include <QStackedWidget>
 #include <QTabWidget>
-
-namespace {
-
-enum TextId {
-    idCategories = 29012,
-    idExit = 29024,
-    idFile = 29031,
-    idOpenCurrent = 29048,
-    idOpenManager = 29049,
-    idOverview = 29051,
-    idRecurring = 29055,
-    idSetPassword = 29062,
-    idTransactions = 29075,
-    idPasswordSet = 29099,
-};
-
-} // namespace
+#include <QTimer>
 
 TfmMain::TfmMain(Tdm &dm, QWidget *parent)
     : QMainWindow(parent)
     , FDm(dm)
-    , FTexts({
-          { idCategories, QStringLiteral("Categories") },
-          { idExit, QStringLiteral("E&xit") },
-          { idFile, QStringLiteral("File") },
-          { idOpenCurrent, QStringLiteral("Open current") },
-          { idOpenManager, QStringLiteral("Open File Manager...") },
-          { idOverview, QStringLiteral("Overview") },
-          { idRecurring, QStringLiteral("Recurring") },
-          { idSetPassword, QStringLiteral("Set Password...") },
-          { idTransactions, QStringLiteral("Transactions") },
-          { idPasswordSet, QStringLiteral("New password has been set for current database.") },
-      })
+    , FTexts(MainWindowDefaultTexts())
 {
     setObjectName(QStringLiteral("fmMain"));
+    // A compact font, as the side bar is laid out for one.
+    QFont compact = font();
+    compact.setPointSizeF(8);
+    setFont(compact);
+    FTotals = std::make_unique<TTotalsPanels>(this);
     buildMenus();
+    auto *client = new QWidget(this);
+    auto *row = new QHBoxLayout(client);
+    row->setContentsMargins(2, 2, 2, 2);
+    row->setSpacing(4);
+    row->addWidget(buildSideBar());
     buildPages();
+    row->addWidget(pcMain, 1);
+    setCentralWidget(client);
+    buildPopupMenus();
     applyTexts();
     RegisterWithTranslator(this);
-    resize(704, 594);
+    resize(QSize(704, 594).expandedTo(minimumSizeHint()));
     CenterOnScreen(this);
+
+    pcMain->setCurrentIndex(0);
+    pcAdd->setCurrentIndex(0);
+    setCalendarDate(Now());
+    edDate->setDate(ToQDate(Today()));
+    currentMonth = YearMonthNumber(CalendarDate());
+    UpdatePeriodBounds();
+    if (FDm.CheckConnection()) {
+        FDm.LoadrecurringToMemoryTable(0);
+        ShowExpectedTotals();
+        FDm.UpdateMonth(Now());
+    }
+    DoubleClickDay = false;
+    DoubleClickDate = 0;
+    rbClicked(rbOutFlow);
+    MarkDirty(DirtyFlag::All, true, true);
+    restoreLayout();
+    pcCharts->setCurrentIndex(0);
     UpdateWindowTitle();
+    applySavedNetbookMode();
+    installTransactionDialogHost();
     connect(&FDm, &Tdm::AnotherInstanceStarted, this, &TfmMain::bringToFront);
 }
 
-TfmMain::~TfmMain() { UnregisterFromTranslator(this); }
-
-void TfmMain::buildMenus()
+TfmMain::~TfmMain()
 {
-    File1 = menuBar()->addMenu(QString());
-    File1->setObjectName(QStringLiteral("File1"));
-    mnOpenManager = File1->addAction(QString(), this, &TfmMain::OpenFileManager);
-    mnOpenManager->setObjectName(QStringLiteral("mnOpenManager"));
-    File1->addSeparator();
-    Connect1 = File1->addAction(QString(), this, &TfmMain::OpenCurrent);
-    Connect1->setObjectName(QStringLiteral("Connect1"));
-    File1->addSeparator();
-    SetPassword1 = File1->addAction(QString(), this, &TfmMain::SetPassword);
-    SetPassword1->setObjectName(QStringLiteral("SetPassword1"));
-    File1->addSeparator();
-    Exit1 = File1->addAction(QString(), this, &QWidget::close);
-    Exit1->setObjectName(QStringLiteral("Exit1"));
-    connect(File1, &QMenu::aboutToShow, this, &TfmMain::updateFileMenu);
-    updateFileMenu();
+    UnregisterFromTranslator(this);
+    TfmTransaction::SetHost(TTransactionDialogHost());
+    // The grids go with the window; the data sets stay with the data module.
+    for (TDataSet *data : { FDm.tmTransactions, FDm.tmSchedule })
+        if (data)
+            disconnect(data, nullptr, this, nullptr);
 }
 
-void TfmMain::buildPages()
+TSettingsStore *TfmMain::Storage() const { return FDm.Storage(); }
+
+void TfmMain::showEvent(QShowEvent *event)
 {
-    pcMain = new QTabWidget(this);
-    pcMain->setObjectName(QStringLiteral("pcMain"));
-    tsAllTransactions = new QWidget(pcMain);
-    tsSchedule = new QWidget(pcMain);
-    tsTransactionsByCategory = new QWidget(pcMain);
-    tsTotal = new QWidget(pcMain);
-    tsAllTransactions->setObjectName(QStringLiteral("tsAllTransactions"));
-    tsSchedule->setObjectName(QStringLiteral("tsSchedule"));
-    tsTransactionsByCategory->setObjectName(QStringLiteral("tsTransactionsByCategory"));
-    tsTotal->setObjectName(QStringLiteral("tsTotal"));
-    for (QWidget *page : { tsAllTransactions, tsSchedule, tsTransactionsByCategory, tsTotal })
-        pcMain->addTab(page, QString());
-    pcMain->setCurrentIndex(0);
-    setCentralWidget(pcMain);
+    QMainWindow::showEvent(event);
+    // The first activation runs once the window is on screen.
+    if (ActiveFirstTime)
+        QTimer::singleShot(0, this, &TfmMain::FormActivate);
 }
 
-void TfmMain::updateFileMenu()
+void TfmMain::FormActivate()
 {
-    const bool connected = FDm.CheckConnection();
-    Connect1->setVisible(!connected);
-    SetPassword1->setEnabled(connected);
-}
-
-void TfmMain::OpenFileManager()
-{
-    TBudgetFile *chosen = TfmBudgetFileManager::GetBudgetFile(FDm, FDm.CurrentBudgetFile, this);
-    if (!chosen && !FDm.CurrentBudgetFile) {
-        TerminateApplication();
+    if (!ActiveFirstTime)
         return;
-    }
-    if (chosen) {
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-        SuspendDataViews();
-        try {
-            FDm.ChangeDatabaseTo(chosen);
-        } catch (...) {
-            QApplication::restoreOverrideCursor();
-            ReloadAfterBudgetFileChange();
-            throw;
+    ActiveFirstTime = false;
+    if (FDm.CheckConnection()) {
+        const int tid = ApproveScheduledTransactions(0);
+        if (tid > 0) {
+            MarkDirty(DirtyFlag::All, true);
+            FDm.tmTransactions->Locate(QStringLiteral("tid"), tid);
         }
-        QApplication::restoreOverrideCursor();
     }
-    ReloadAfterBudgetFileChange();
+    FDm.RestoreLastTransactionId([this](TDateTime date) { DateUpdateCallback(date); });
+    if (FDm.LaunchCounter > 10)
+        CheckForUpdate(true, true);
 }
 
-void TfmMain::OpenCurrent() { ReloadAfterBudgetFileChange(); }
-
-void TfmMain::SetPassword()
+int TfmMain::ApproveScheduledTransactions(int atid)
 {
-    if (!FDm.CheckConnection())
-        return;
-    QString newPassword;
-    if (TfmSetDBPassword::GetPassword(newPassword, this) && FDm.SetDBPassword(newPassword))
-        ShowMessageBox(FTexts[idPasswordSet], MessageBoxFlags::IconInformation);
-    ReloadAfterBudgetFileChange();
+    return FDm.ApproveScheduledTransactions(atid);
 }
 
-void TfmMain::EnsureBudgetFileOpen()
+void TfmMain::closeEvent(QCloseEvent *event)
 {
-    if (!FDm.CheckConnection())
-        OpenFileManager();
+    // Closing is never refused.
+    FormCloseQuery();
+    event->accept();
 }
 
-void TfmMain::ReloadAfterBudgetFileChange()
+void TfmMain::FormCloseQuery()
 {
-    try {
-        FDm.InitData();
-    } catch (...) {
-        refreshAfterReload();
-        throw;
-    }
-    refreshAfterReload();
+    saveLayout();
+    if (FDm.LaunchCounter > 10)
+        CheckForUpdate(true, false);
 }
 
-void TfmMain::refreshAfterReload()
-{
-    ResumeDataViews();
-    UpdateWindowTitle();
-    updateFileMenu();
-}
+void TfmMain::CheckForUpdate(bool silent, bool atstart) { RunUpdateCheck(silent, atstart); }
 
-void TfmMain::UpdateWindowTitle()
+void TfmMain::RunUpdateCheck(bool silent, bool atstart)
 {
-    if (!FDm.CurrentBudgetFile) {
-        setWindowTitle(kApplicationTitle);
-        return;
-    }
-    setWindowTitle(
-        FormatText(QStringLiteral("%s - %s"), { kApplicationTitle, FDm.CurrentBudgetFile->Alias }));
-}
-
-void TfmMain::SuspendDataViews()
-{
-    if (FDataViewsSuspended || !FDm.tmTransactions)
-        return;
-    FDm.tmTransactions->DisableControls();
-    FDataViewsSuspended = true;
-}
-
-void TfmMain::ResumeDataViews()
-{
-    if (!FDataViewsSuspended)
-        return;
-    FDataViewsSuspended = false;
-    if (FDm.tmTransactions)
-        FDm.tmTransactions->EnableControls();
+    if (TSettingsStore *store = Storage())
+        ::RunUpdateCheck(this, *store, silent, atstart);
 }
 
 void TfmMain::TerminateApplication() { QCoreApplication::exit(0); }
@@ -197,23 +145,4 @@ void TfmMain::bringToFront()
     show();
     raise();
     activateWindow();
-}
-
-void TfmMain::Translate(quint16 iKey, const QString &value)
-{
-    if (FTexts.Set(iKey, value))
-        applyTexts();
-}
-
-void TfmMain::applyTexts()
-{
-    File1->setTitle(FTexts[idFile]);
-    mnOpenManager->setText(FTexts[idOpenManager]);
-    Connect1->setText(FTexts[idOpenCurrent]);
-    SetPassword1->setText(FTexts[idSetPassword]);
-    Exit1->setText(FTexts[idExit]);
-    pcMain->setTabText(pcMain->indexOf(tsAllTransactions), FTexts[idTransactions]);
-    pcMain->setTabText(pcMain->indexOf(tsSchedule), FTexts[idRecurring]);
-    pcMain->setTabText(pcMain->indexOf(tsTransactionsByCategory), FTexts[idCategories]);
-    pcMain->setTabText(pcMain->indexOf(tsTotal), FTexts[idOverview]);
 }

@@ -685,7 +685,8 @@ private slots:
         for (QAction *item : menu->actions())
             texts << (item->isSeparator() ? QStringLiteral("-") : item->text());
         QCOMPARE(texts,
-            (QStringList { "Open File Manager...", "-", "Open current", "-", "Set Password...", "-",
+            (QStringList { "Open File Manager...", "-", "Open current", "Backup", "Compact", "-",
+                "Set Password...", "-", "Restore from backup...", "Save Copy to...", "-",
                 "E&xit" }));
 
         QCOMPARE(window.windowTitle(), QStringLiteral("Hearthledger Lite - My Finances"));

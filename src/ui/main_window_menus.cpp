@@ -1,0 +1,266 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The main menu and the pop-up menus of the main window, and where each
+// command leads.
+#include "app/data_module.h"
+#include "app/utilities.h"
+#include "ui/category_combo_box.h"
+#include "ui/data_grid.h"
+#include "ui/main_window.h"
+#include "ui/main_window_text_ids.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTabWidget>
+#include <QToolButton>
+
+QMenu *TfmMain::addMenu(const char *name)
+{
+    QMenu *menu = menuBar()->addMenu(QString());
+    menu->setObjectName(QString::fromLatin1(name));
+    return menu;
+}
+
+QAction *TfmMain::addItem(QMenu *menu, const char *name, void (TfmMain::*slot)())
+{
+    QAction *item = menu->addAction(QString());
+    item->setObjectName(QString::fromLatin1(name));
+    if (slot)
+        connect(item, &QAction::triggered, this, slot);
+    return item;
+}
+
+namespace {
+
+// A pop-up menu of its own (not in the menu bar), named for tests and texts.
+QMenu *newPopup(QWidget *owner, const char *name)
+{
+    auto *menu = new QMenu(owner);
+    menu->setObjectName(QString::fromLatin1(name));
+    return menu;
+}
+
+// Commands whose windows come with later work are present and do nothing yet.
+void notYetAvailable() { }
+
+} // namespace
+
+void TfmMain::buildMenus()
+{
+    File1 = addMenu("File1");
+    bindText(MainText::File, File1);
+    mnOpenManager = addItem(File1, "mnOpenManager", &TfmMain::OpenFileManager);
+    bindText(MainText::OpenFileManager, mnOpenManager);
+    File1->addSeparator();
+    Connect1 = addItem(File1, "Connect1", &TfmMain::OpenCurrent);
+    bindText(MainText::OpenCurrent, Connect1);
+    Backup1 = addItem(File1, "Backup1", &TfmMain::Backup);
+    bindText(MainText::Backup, Backup1);
+    Compact1 = addItem(File1, "Compact1", &TfmMain::Compact);
+    bindText(MainText::Compact, Compact1);
+    File1->addSeparator();
+    SetPassword1 = addItem(File1, "SetPassword1", &TfmMain::SetPassword);
+    bindText(MainText::SetPassword, SetPassword1);
+    File1->addSeparator();
+    Restore1 = addItem(File1, "Restore1", &TfmMain::RestoreFromBackup);
+    bindText(MainText::RestoreFromBackup, Restore1);
+    SaveAs1 = addItem(File1, "SaveAs1", &TfmMain::SaveCopyTo);
+    bindText(MainText::SaveCopyTo, SaveAs1);
+    File1->addSeparator();
+    Exit1 = addItem(File1, "Exit1", nullptr);
+    connect(Exit1, &QAction::triggered, this, &QWidget::close);
+    bindText(MainText::Exit, Exit1);
+    connect(File1, &QMenu::aboutToShow, this, &TfmMain::updateFileMenu);
+    updateFileMenu();
+
+    View1 = addMenu("View1");
+    bindText(MainText::View, View1);
+    const std::pair<const char *, int> pages[]
+        = { { "Transactions1", MainText::Transactions }, { "Schedule1", MainText::Recurring },
+              { "Categories1", MainText::Categories }, { "Overview1", MainText::Overview } };
+    QAction **pageItems[] = { &Transactions1, &Schedule1, &Categories1, &Overview1 };
+    for (int page = 0; page < 4; ++page) {
+        QAction *item = addItem(View1, pages[page].first, nullptr);
+        item->setData(page);
+        bindText(pages[page].second, item);
+        connect(item, &QAction::triggered, this, [this, page] { SelectPage(page); });
+        *pageItems[page] = item;
+    }
+    View1->addSeparator();
+    Netbook1 = addItem(View1, "Netbook1", nullptr);
+    Netbook1->setText(QStringLiteral("Netbook"));
+    Netbook1->setCheckable(true);
+    connect(Netbook1, &QAction::triggered, this, [this] { ApplyNetbookMode(!FNetbookMode); });
+    connect(View1, &QMenu::aboutToShow, this, [this] { Netbook1->setChecked(FNetbookMode); });
+
+    Settings1 = addMenu("Settings1");
+    bindText(MainText::Settings, Settings1);
+    GridColor1 = addItem(Settings1, "GridColor1", &TfmMain::ChangeGridColor);
+    bindText(MainText::GridBackgroundColor, GridColor1);
+    Settings1->addSeparator();
+    mnBackupSettings = addItem(Settings1, "mnBackupSettings", &TfmMain::BackupSettings);
+    bindText(MainText::BackupSettings, mnBackupSettings);
+    Settings1->addSeparator();
+    mnLanguage = Settings1->addMenu(QString());
+    mnLanguage->setObjectName(QStringLiteral("mnLanguage"));
+    bindText(MainText::Language, mnLanguage);
+    mnAddEditTranslation = addItem(mnLanguage, "mnAddEditTranslation", nullptr);
+    mnAddEditTranslation->setData(1);
+    connect(mnAddEditTranslation, &QAction::triggered, this, notYetAvailable);
+    bindText(MainText::AddEditTranslation, mnAddEditTranslation);
+
+    mnTools = addMenu("mnTools");
+    bindText(MainText::Tools, mnTools);
+    mnCategoriesSetup = addItem(mnTools, "mnCategoriesSetup", nullptr);
+    connect(mnCategoriesSetup, &QAction::triggered, this, notYetAvailable);
+    bindText(MainText::CategoriesSetup, mnCategoriesSetup);
+    mnTools->addSeparator();
+    ExporttoCSV1 = addItem(mnTools, "ExporttoCSV1", nullptr);
+    connect(ExporttoCSV1, &QAction::triggered, this, notYetAvailable);
+    bindText(MainText::ExportToCsv, ExporttoCSV1);
+    ImportfromaBankStatement1 = addItem(mnTools, "ImportfromaBankStatement1", nullptr);
+    connect(ImportfromaBankStatement1, &QAction::triggered, this, &TfmMain::EnsureBudgetFileOpen);
+    bindText(MainText::ImportFromBankStatement, ImportfromaBankStatement1);
+    mnTools->addSeparator();
+    DeleteAllTransactions1 = addItem(mnTools, "DeleteAllTransactions1", nullptr);
+    connect(DeleteAllTransactions1, &QAction::triggered, this, notYetAvailable);
+    bindText(MainText::DeleteTransactions, DeleteAllTransactions1);
+
+    Help1 = addMenu("Help1");
+    bindText(MainText::Help, Help1);
+    OnlineHelp1 = addItem(Help1, "OnlineHelp1", nullptr);
+    Help1->setDefaultAction(OnlineHelp1);
+    bindText(MainText::OnlineHelp, OnlineHelp1);
+    Documentation1 = addItem(Help1, "Documentation1", nullptr);
+    Documentation1->setShortcut(QKeySequence(Qt::Key_F1));
+    bindText(MainText::Documentation, Documentation1);
+    SubmitBugReport1 = addItem(Help1, "SubmitBugReport1", nullptr);
+    bindText(MainText::SubmitBug, SubmitBugReport1);
+    Checkforupdates1 = addItem(Help1, "Checkforupdates1", nullptr);
+    connect(Checkforupdates1, &QAction::triggered, this, [this] { CheckForUpdate(false, false); });
+    bindText(MainText::CheckForUpdates, Checkforupdates1);
+    Help1->addSeparator();
+    About1 = addItem(Help1, "About1", nullptr);
+    bindText(MainText::About, [this](const QString &text) {
+        About1->setText(FormatText(text, { QStringLiteral("Hearthledger Lite") }));
+    });
+    for (QAction *item : { OnlineHelp1, Documentation1, SubmitBugReport1, About1 })
+        connect(item, &QAction::triggered, this, notYetAvailable);
+
+    auto *find = new QAction(this);
+    find->setObjectName(QStringLiteral("acFind"));
+    find->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F));
+    find->setShortcutContext(Qt::WindowShortcut);
+    addAction(find);
+    connect(find, &QAction::triggered, this, &TfmMain::focusSearchBox);
+}
+
+void TfmMain::updateFileMenu()
+{
+    const bool connected = FDm.CheckConnection();
+    Connect1->setVisible(!connected);
+    for (QAction *item : { Backup1, Compact1, SaveAs1, SetPassword1 })
+        item->setEnabled(connected);
+}
+
+void TfmMain::buildPopupMenus()
+{
+    using namespace MainText;
+    auto item = [this](QMenu *menu, const char *name, int textId, auto action) {
+        QAction *added = menu->addAction(QString());
+        added->setObjectName(QString::fromLatin1(name));
+        bindText(textId, added);
+        connect(added, &QAction::triggered, this, action);
+        return added;
+    };
+    auto attach = [](TDataGrid *grid, QMenu *menu) {
+        grid->setContextMenuPolicy(Qt::CustomContextMenu);
+        QObject::connect(grid, &QWidget::customContextMenuRequested, menu,
+            [grid, menu](const QPoint &pos) { menu->popup(grid->viewport()->mapToGlobal(pos)); });
+    };
+    auto background = [this] { ChangeGridColor(); };
+
+    pmTransCategory = newPopup(this, "pmTransCategory");
+    pmTransChangeCategory = pmTransCategory->addMenu(QString());
+    pmTransChangeCategory->setObjectName(QStringLiteral("ChangeCategoryTo1"));
+    bindText(ChangeCategoryTo, pmTransChangeCategory);
+    pmTransCategory->addSeparator();
+    item(pmTransCategory, "pmTransNew", New, [this] { NewTransaction(); });
+    item(pmTransCategory, "pmTransEdit", Edit, [this] { EditTransaction(); });
+    item(pmTransCategory, "pmTransDelete", Delete, [this] { DeleteTransaction(); });
+    pmTransCategory->addSeparator();
+    item(pmTransCategory, "Recur1", Recur, [this] { MakeRecurring(); });
+    pmTransCategory->addSeparator();
+    item(pmTransCategory, "pmTransBackground", ChangeBackground, background);
+    connect(pmTransCategory, &QMenu::aboutToShow, this, &TfmMain::buildChangeCategoryMenu);
+    attach(grTransactions, pmTransCategory);
+
+    pmSchedule = newPopup(this, "pmSchedule");
+    item(pmSchedule, "pmScheduleNew", New, notYetAvailable);
+    item(pmSchedule, "pmScheduleEdit", Edit, notYetAvailable);
+    item(pmSchedule, "pmScheduleDelete", Delete, notYetAvailable);
+    pmSchedule->addSeparator();
+    item(pmSchedule, "Process1", Process, notYetAvailable);
+    item(pmSchedule, "ProcessasToday1", ProcessAsToday, notYetAvailable);
+    pmSchedule->addSeparator();
+    item(pmSchedule, "pmScheduleBackground", ChangeBackground, background);
+    attach(grSchedule, pmSchedule);
+
+    pmCategoriesGrid = newPopup(this, "pmCategoriesGrid");
+    item(pmCategoriesGrid, "pmCategoriesNew", New, notYetAvailable);
+    item(pmCategoriesGrid, "pmCategoriesEdit", Edit, notYetAvailable);
+    item(pmCategoriesGrid, "pmCategoriesDelete", Delete, notYetAvailable);
+    pmCategoriesGrid->addSeparator();
+    item(pmCategoriesGrid, "pmCategoriesBackground", ChangeBackground, background);
+    pmCategoriesGrid->addSeparator();
+    item(pmCategoriesGrid, "MonthlyYTDSummary1", SummaryByGroup, notYetAvailable);
+    item(pmCategoriesGrid, "ColorGroupSummary1", SummaryByColor, notYetAvailable);
+    item(pmCategoriesGrid, "Summary1", Summary, notYetAvailable);
+    pmCategoriesGrid->addSeparator();
+    item(pmCategoriesGrid, "Showallforthismonth1", ShowAllForThisMonth, notYetAvailable);
+    item(pmCategoriesGrid, "Showallforthisyear1", ShowAllForThisYear, notYetAvailable);
+    attach(grCategories, pmCategoriesGrid);
+
+    pmTransCatCategory = newPopup(this, "pmTransCatCategory");
+    pmTransCatChangeCategory = pmTransCatCategory->addMenu(QString());
+    pmTransCatChangeCategory->setObjectName(QStringLiteral("pmTransCatChangeCategory"));
+    bindText(ChangeCategoryTo, pmTransCatChangeCategory);
+    pmTransCatCategory->addSeparator();
+    item(pmTransCatCategory, "pmTransCatEdit", Edit,
+        [this] { EditCurrentTransaction(FDm.quTransCat); });
+    item(pmTransCatCategory, "pmTransCatDelete", Delete,
+        [this] { DeleteSelectedTransactions(grTransCat); });
+    pmTransCatCategory->addSeparator();
+    item(pmTransCatCategory, "pmTransCatBackground", ChangeBackground, background);
+    attach(grTransCat, pmTransCatCategory);
+
+    pmNewCategory = newPopup(this, "pmNewCategory");
+    item(pmNewCategory, "Expense1", Expense, notYetAvailable)->setData(1);
+    item(pmNewCategory, "Income1", Income, notYetAvailable)->setData(2);
+    sbNewCategory->setMenu(pmNewCategory);
+
+    pmCategoryReports = newPopup(this, "pmCategoryReports");
+    item(pmCategoryReports, "CategoriesSummary1", SummaryByGroupYtd, notYetAvailable);
+    item(pmCategoryReports, "SummarybyGrouplast12months1", SummaryByGroupLast12Months,
+        notYetAvailable);
+    item(pmCategoryReports, "SummarybyColor1", SummaryByColor, notYetAvailable);
+    item(pmCategoryReports, "MonthlySummary1", Summary, notYetAvailable);
+    sbPrintCategories->setMenu(pmCategoryReports);
+
+    pmCategoryEdit = newPopup(this, "pmCategoryEdit");
+    mnCategoryEditEdit
+        = item(pmCategoryEdit, "mnCategoryEditEdit", Edit, [this] { editQuickAddCategory(); });
+    mnCategoryEditDelete = item(
+        pmCategoryEdit, "mnCategoryEditDelete", Delete, [this] { deleteQuickAddCategory(); });
+    pmCategoryEdit->addSeparator();
+    mnAddNewCategory
+        = item(pmCategoryEdit, "mnAddNewCategory", AddNew, [this] { addNewFromMenu(); });
+    connect(pmCategoryEdit, &QMenu::aboutToShow, this, &TfmMain::pmCategoryEditPopup);
+
+    cbCategory->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(cbCategory, &QWidget::customContextMenuRequested, pmCategoryEdit,
+        [this](const QPoint &pos) { pmCategoryEdit->popup(cbCategory->mapToGlobal(pos)); });
+
+    pmSetCategory = newPopup(this, "pmSetCategory");
+    sbTransCatSetCategory->setMenu(pmSetCategory);
+}
