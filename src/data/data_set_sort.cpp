@@ -5,8 +5,6 @@
 #include "data/data_set.h"
 #include "data/data_set_private.h"
 
-#include <QRegularExpression>
-
 #include <algorithm>
 #include <bit>
 #include <deque>
@@ -246,11 +244,13 @@ void TRowSorter::SortByChunks(std::vector<TSortEntry> &entries) const
     }
 }
 
+// A plain split on either separator: a regular expression's JIT scans past the
+// end of the text, which memory checkers report on every sort.
 std::vector<const TField *> sortFields(const TDataSet &dataSet, const QString &fieldNames)
 {
-    static const QRegularExpression separators(QStringLiteral("[;,]"));
     std::vector<const TField *> fields;
-    for (const QString &name : fieldNames.split(separators, Qt::SkipEmptyParts)) {
+    const QString list = QString(fieldNames).replace(u',', u';');
+    for (const QString &name : list.split(u';', Qt::SkipEmptyParts)) {
         const QString trimmed = name.trimmed();
         if (trimmed.isEmpty())
             continue;
