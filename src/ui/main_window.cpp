@@ -68,6 +68,7 @@ TfmMain::TfmMain(Tdm &dm, QWidget *parent)
     pcCharts->setCurrentIndex(0);
     UpdateWindowTitle();
     applySavedNetbookMode();
+    restorePlacement();
     installTransactionDialogHost();
     connect(&FDm, &Tdm::AnotherInstanceStarted, this, &TfmMain::bringToFront);
 }

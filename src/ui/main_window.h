@@ -271,6 +271,7 @@ private:
     bool editBackupSettings();
     // main_window_layout.cpp
     void restoreLayout();
+    void restorePlacement();
     void saveLayout();
     void applySavedNetbookMode();
     void applyCategorySplitters();

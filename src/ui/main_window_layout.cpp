@@ -7,6 +7,7 @@
 #include "ui/main_window.h"
 
 #include <QColorDialog>
+#include <QLayout>
 #include <QScreen>
 #include <QSplitter>
 #include <QTabWidget>
@@ -56,6 +57,18 @@ void TfmMain::restoreLayout()
     FCategoriesBottomHeight = store->ReadInteger(
         kPath + QStringLiteral("paCategoriesBottom_Height"), FCategoriesBottomHeight);
 
+    for (TDataGrid *grid : { grTransactions, grCategories, grTransCat, grSchedule }) {
+        grid->LoadColumnLayout(*store, kPath + grid->objectName());
+        LoadGridSort(grid);
+    }
+}
+
+void TfmMain::restorePlacement()
+{
+    // After netbook mode, which changes how small the window may be.
+    TSettingsStore *store = Storage();
+    if (!store)
+        return;
     // Placement: the normal position and size; Maximized is kept on its own.
     const QRect normal = geometry();
     const QRect placed(store->ReadInteger(kPath + QStringLiteral("Left"), normal.x()),
@@ -64,10 +77,6 @@ void TfmMain::restoreLayout()
         store->ReadInteger(kPath + QStringLiteral("Height"), normal.height()));
     if (placed != normal && placed.width() > 0 && placed.height() > 0)
         setGeometry(placed);
-    for (TDataGrid *grid : { grTransactions, grCategories, grTransCat, grSchedule }) {
-        grid->LoadColumnLayout(*store, kPath + grid->objectName());
-        LoadGridSort(grid);
-    }
     if (store->ReadBoolean(kMaximizedKey, false))
         setWindowState(windowState() | Qt::WindowMaximized);
 }
@@ -122,6 +131,17 @@ void TfmMain::ApplyNetbookMode(bool on)
 {
     FNetbookMode = on;
     FTotals->SetNetbookMode(on);
+    // The smallest size follows the panels shown now, also before the
+    // window is first shown, when hidden panels tell their layouts nothing.
+    for (QWidget *panel : { static_cast<QWidget *>(FTotals->ActualTotals()),
+             static_cast<QWidget *>(FTotals->BottomTotals()) })
+        for (QWidget *widget = panel->parentWidget(); widget; widget = widget->parentWidget()) {
+            widget->updateGeometry();
+            if (widget->layout())
+                widget->layout()->invalidate();
+        }
+    if (layout())
+        layout()->activate();
 }
 
 // ---- Saving ------------------------------------------------------------------
@@ -132,7 +152,8 @@ void TfmMain::saveLayout()
     if (!store)
         return;
     TSettingsStore::TUpdateScope scope(*store);
-    const QRect normal = normalGeometry().isValid() ? normalGeometry() : geometry();
+    const QRect normal
+        = isMaximized() && normalGeometry().isValid() ? normalGeometry() : geometry();
     store->WriteInteger(kPath + QStringLiteral("Left"), normal.x());
     store->WriteInteger(kPath + QStringLiteral("Top"), normal.y());
     store->WriteInteger(kPath + QStringLiteral("Width"), normal.width());

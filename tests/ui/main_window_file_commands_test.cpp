@@ -1,0 +1,158 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The File menu's commands on the budget file: backup (with its settings on a
+// fresh installation), compaction, copies and restore, and the automatic
+// backup at the end of the program.
+#include "app/utilities.h"
+#include "support/qtest_main.h"
+#include "ui/backup_setup_dialog.h"
+#include "ui/calc_edit.h"
+#include "ui/main_window_fixture.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+
+namespace {
+
+QStringList backupsIn(const QString &folder)
+{
+    return QDir(folder).entryList({ QStringLiteral("*.hlgf") }, QDir::Files);
+}
+
+} // namespace
+
+class TMainWindowFileCommandsTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void backupOnAFreshInstallationAsksForTheSettingsFirst();
+    void quittingBacksUpOnlyAfterAChange_data();
+    void quittingBacksUpOnlyAfterAChange();
+    void compactCopyAndRestoreReportAndReopen();
+};
+
+void TMainWindowFileCommandsTest::backupOnAFreshInstallationAsksForTheSettingsFirst()
+{
+    TMainWindowFixture f;
+    f.AddTransaction(DayOfThisMonth(1), ttExpense, 0, 5);
+    f.Open();
+    QAction *backup = f.Child<QAction>("Backup1");
+
+    // Cancel: no location of one's own, so no backup.
+    QString offeredLocation;
+    WhenShown<TfmBackupSetup>([&offeredLocation](TfmBackupSetup &dialog) {
+        offeredLocation = dialog.findChild<QLineEdit *>(QStringLiteral("edLocation"))->text();
+        dialog.findChild<QPushButton *>(QStringLiteral("Button2"))->click();
+    });
+    backup->trigger();
+    QVERIFY(!offeredLocation.isEmpty());
+    QVERIFY(backupsIn(offeredLocation).isEmpty());
+    QVERIFY(!f.dm().BackupSettingsSet);
+    QVERIFY(f.hooks().Messages.empty());
+    QVERIFY(f.dm().CheckConnection());
+
+    // Save: the settings are kept and the backup is made into the new folder.
+    const QString folder = MakeTempFolder(QStringLiteral("backups"));
+    WhenShown<TfmBackupSetup>([&folder](TfmBackupSetup &dialog) {
+        dialog.findChild<QLineEdit *>(QStringLiteral("edLocation"))->setText(folder);
+        dialog.findChild<QSpinBox *>(QStringLiteral("edNumber"))->setValue(5);
+        dialog.findChild<QPushButton *>(QStringLiteral("Button1"))->click();
+    });
+    backup->trigger();
+    QCOMPARE(backupsIn(folder).size(), 1);
+    QCOMPARE(f.hooks().MessageTexts(),
+        QStringList { QStringLiteral("The backup for your database is complete.") });
+    QCOMPARE(f.Storage().ReadInteger(QStringLiteral("Backup\\Histories")), 5);
+    // The file is open again and the views show it.
+    QVERIFY(f.dm().CheckConnection());
+    QCOMPARE(f.Rows().RecordCount(), 1);
+
+    // Settings of one's own: the next backup asks nothing.
+    QTest::qWait(1100); // backups are named by the second
+    backup->trigger();
+    QCOMPARE(backupsIn(folder).size(), 2);
+}
+
+void TMainWindowFileCommandsTest::quittingBacksUpOnlyAfterAChange_data()
+{
+    QTest::addColumn<bool>("change");
+    QTest::addColumn<int>("backups");
+    QTest::newRow("only viewing") << false << 0;
+    QTest::newRow("after a change") << true << 1;
+}
+
+void TMainWindowFileCommandsTest::quittingBacksUpOnlyAfterAChange()
+{
+    QFETCH(bool, change);
+    QFETCH(int, backups);
+    TMainWindowFixture f;
+    const QString folder = MakeTempFolder(QStringLiteral("backups"));
+    f.dm().BackupSettings.Location = folder;
+    f.dm().WriteBackupSettings();
+    f.AddTransaction(DayOfThisMonth(1), ttExpense, 0, 5);
+    f.AddTransaction(AddMonthsKeepDay(-1, DayOfThisMonth(1)), ttExpense, 0, 7);
+    // As the file is after a start: nothing changed yet.
+    f.dm().Dirty = false;
+
+    TTestMainWindow &w = f.Open();
+    // Looking around: pages, another month, a sort, a search.
+    for (int page : { 1, 2, 3, 0 })
+        w.SelectPage(page);
+    w.DateUpdateCallback(AddMonthsKeepDay(-1, DayOfThisMonth(1)));
+    w.TransactionsGrid()->SortBy({ { QStringLiteral("outflow"), true } });
+    w.DateUpdateCallback(DayOfThisMonth(1));
+    if (change) {
+        f.Child<TCalcEdit>("edAmount")->setValue(3);
+        f.Child<QPushButton>("btAddTransaction")->click();
+    }
+    f.Close();
+    f.dm().DataModuleDestroy();
+    QCOMPARE(backupsIn(folder).size(), backups);
+}
+
+void TMainWindowFileCommandsTest::compactCopyAndRestoreReportAndReopen()
+{
+    TMainWindowFixture f;
+    const int kept = f.AddTransaction(DayOfThisMonth(1), ttExpense, 0, 5);
+    TTestMainWindow &w = f.Open();
+    const QString folder = MakeTempFolder(QStringLiteral("copies"));
+
+    f.Child<QAction>("Compact1")->trigger();
+    QCOMPARE(f.hooks().MessageTexts().last(), QStringLiteral("The database is compacted."));
+    QCOMPARE(f.ShownTids(), QList<int> { kept });
+
+    // A copy, then a change, then the copy restored over the file.
+    w.CopyFile = folder + QStringLiteral("/copy.hlgf");
+    f.Child<QAction>("SaveAs1")->trigger();
+    QCOMPARE(f.hooks().MessageTexts().last(), QStringLiteral("The database copy was saved."));
+    QVERIFY(QFileInfo::exists(w.CopyFile));
+    f.AddTransaction(DayOfThisMonth(2), ttExpense, 0, 6);
+    f.window->MarkDirty(DirtyFlag::Transactions, true);
+    QCOMPARE(f.Rows().RecordCount(), 2);
+
+    w.RestoreFile = w.CopyFile;
+    f.Child<QAction>("Restore1")->trigger();
+    QCOMPARE(f.hooks().MessageTexts().last(),
+        QStringLiteral("The database was restored from selected source. Previous database is "
+                       "moved to the Recycle Bin."));
+    QVERIFY(f.dm().CheckConnection());
+    QCOMPARE(f.ShownTids(), QList<int> { kept });
+
+    w.RestoreFile = folder + QStringLiteral("/missing.hlgf");
+    f.Child<QAction>("Restore1")->trigger();
+    QCOMPARE(f.hooks().MessageTexts().last(), QStringLiteral("The database was not restored."));
+
+    // A copy into a folder that does not exist cannot be made.
+    w.CopyFile = folder + QStringLiteral("/no/such/folder/copy.hlgf");
+    f.Child<QAction>("SaveAs1")->trigger();
+    QCOMPARE(
+        f.hooks().MessageTexts().last(), QStringLiteral("The database copy was not completed."));
+    QCOMPARE(
+        f.hooks().Messages.back().Flags & MessageBoxFlags::IconMask, MessageBoxFlags::IconError);
+    QVERIFY(f.dm().CheckConnection());
+}
+
+HL_QTEST_MAIN(TMainWindowFileCommandsTest)
+#include "main_window_file_commands_test.moc"
