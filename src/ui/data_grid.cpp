@@ -194,6 +194,9 @@ TCellLook TDataGrid::cellLook(int row, int column, bool selected) const
         look.Text = palette().color(QPalette::Text);
     }
     const int field = FieldIndexOfColumn(column);
+    // A number shown as a name (a type, a kind) reads as text.
+    if (field >= 0 && DataSet()->Fields(field)->OnGetText)
+        look.Alignment = Qt::AlignLeft | Qt::AlignVCenter;
     if (OnCellLook && field >= 0 && row < DataSet()->RecordCount())
         OnCellLook(row, field, selected, look);
     return look;

@@ -22,6 +22,7 @@
 #include <QStackedWidget>
 #include <QTabWidget>
 #include <QTimer>
+#include <QToolBar>
 
 TfmMain::TfmMain(Tdm &dm, QWidget *parent)
     : QMainWindow(parent)
@@ -46,7 +47,9 @@ TfmMain::TfmMain(Tdm &dm, QWidget *parent)
     buildPopupMenus();
     applyTexts();
     RegisterWithTranslator(this);
-    resize(QSize(704, 594).expandedTo(minimumSizeHint()));
+    // The designed size, wide enough for the Transactions tool bar in this font.
+    const int toolBarWidth = paSideBar->width() + ToolBar2->sizeHint().width() + 24;
+    resize(QSize(std::max(704, toolBarWidth), 594).expandedTo(minimumSizeHint()));
     CenterOnScreen(this);
 
     pcMain->setCurrentIndex(0);

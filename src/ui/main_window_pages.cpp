@@ -25,7 +25,7 @@ namespace {
 const QString kToolBarStyle = QStringLiteral(
     "QToolBar { border: none; spacing: 0px; padding: 1px;"
     " background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #fdfdfd, stop:1 #dfe5ec); }"
-    "QToolButton { padding: 1px 2px; }");
+    "QToolButton { padding: 1px 0px; }");
 
 QVBoxLayout *pageLayout(QWidget *page)
 {
@@ -109,7 +109,7 @@ void TfmMain::buildPages()
         setupGridLooks(grid);
     for (TSearchBox *box : { edSearchTransactions, edSearchSchedule, edSearchCategories }) {
         box->setObjectName(box->objectName());
-        box->setFixedWidth(110);
+        box->setFixedWidth(88);
         bindText(MainText::Search, [box](const QString &text) { box->SetPlaceholder(text); });
     }
     connect(pcMain, &QTabWidget::currentChanged, this, &TfmMain::pageChanged);
@@ -125,11 +125,9 @@ void TfmMain::buildTransactionsPage()
     sbDeleteTransaction
         = addToolButton(ToolBar2, "sbDeleteTransaction", ToolIcon(TToolIcon::Delete));
     sbMakeRecurring = addToolButton(ToolBar2, "sbMakeRecurring", ToolIcon(TToolIcon::Recur));
-    ToolBar2->addSeparator();
     edSearchTransactions = new TSearchBox(FTexts[Search], ToolBar2);
     edSearchTransactions->setObjectName(QStringLiteral("edSearchTransactions"));
     ToolBar2->addWidget(edSearchTransactions);
-    ToolBar2->addSeparator();
     sbPrintTransactions
         = addToolButton(ToolBar2, "sbPrintTransactions", ToolIcon(TToolIcon::Print));
     sbImportTransactions
@@ -154,7 +152,7 @@ void TfmMain::buildTransactionsPage()
     const int dateWidth = metrics.horizontalAdvance(FormatShortDate(EncodeDate(2000, 12, 28))) + 10;
     const int amountWidth = metrics.horizontalAdvance(QStringLiteral("99,999.99")) + 10;
     grTransactions->SetColumns({ { QStringLiteral("tdate"), dateWidth },
-        { QStringLiteral("name"), 110 }, { QStringLiteral("notes"), 130 },
+        { QStringLiteral("name"), 110 }, { QStringLiteral("notes"), 160 },
         { QStringLiteral("inflow"), amountWidth }, { QStringLiteral("outflow"), amountWidth } });
     grTransactions->OnUserSort = [this](const QString &field, bool descending) {
         transactionsSortHandler(field, descending);
