@@ -112,7 +112,12 @@ void TfmMain::buildMenus()
     mnTools = addMenu("mnTools");
     bindText(MainText::Tools, mnTools);
     mnCategoriesSetup = addItem(mnTools, "mnCategoriesSetup", nullptr);
-    connect(mnCategoriesSetup, &QAction::triggered, this, notYetAvailable);
+    connect(mnCategoriesSetup, &QAction::triggered, this, [this] {
+        if (!FDm.CategoriesInitialSetup())
+            return;
+        RefreshAllCombos(nullptr, 0);
+        MarkDirty(DirtyFlag::Categories, true);
+    });
     bindText(MainText::CategoriesSetup, mnCategoriesSetup);
     mnTools->addSeparator();
     ExporttoCSV1 = addItem(mnTools, "ExporttoCSV1", nullptr);

@@ -283,6 +283,8 @@ void TfmMain::buildCategoriesPage()
     grTransCat->SetColumns({ { QStringLiteral("tdate"), 54 }, { QStringLiteral("inflow"), 54 },
         { QStringLiteral("outflow"), 56 }, { QStringLiteral("notes"), 115 } });
     grTransCat->SetMultiSelect(true);
+    connect(grTransCat, &TDataGrid::DataRowDoubleClicked, this,
+        [this](int recNo) { EditTransactionByDoubleClick(grTransCat, recNo); });
     pageLayout(paCategoriesBottomGrid)->addWidget(grTransCat);
     Chart1 = newChartView(Splitter2, "Chart1", false);
     Chart1->setMinimumWidth(50);

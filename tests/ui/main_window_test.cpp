@@ -446,6 +446,17 @@ void TMainWindowTest::addingACategoryFromTheQuickAddBox()
     emit menu->aboutToShow();
     QVERIFY(!f.Child<QAction>("mnCategoryEditEdit")->isEnabled());
     QVERIFY(!f.Child<QAction>("mnCategoryEditDelete")->isEnabled());
+
+    // Tools > Categories Setup adds default categories and refills the box.
+    f.hooks().OnInitialCategories = [](const std::function<bool(const QString &)> &,
+                                        const std::function<int(TCategory &)> &add) {
+        TCategory pets;
+        pets.Name = QStringLiteral("Pets");
+        pets.CategoryType = ctpIncome;
+        return add(pets) > 0;
+    };
+    f.Child<QAction>("mnCategoriesSetup")->trigger();
+    QVERIFY(box->findText(QStringLiteral("Pets")) > 0);
 }
 
 void TMainWindowTest::hiddenPagesRefreshWhenShown()
