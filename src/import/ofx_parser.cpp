@@ -629,6 +629,12 @@ double TOFXParser::OFXStrToAmount(QStringView s)
     if (!s.contains(QLatin1Char(',')) && LocaleDecimalPoint() == u'.')
         return ReadLocaleNumber(s);
     QString text = s.toString();
-    text.remove(QLatin1Char(','));
+    // Statements may write the decimal point as a comma ("-200,00"). A single
+    // comma without a dot is that decimal comma; otherwise commas group
+    // thousands ("1,234.56", "1,234,567").
+    if (text.count(QLatin1Char(',')) == 1 && !text.contains(QLatin1Char('.')))
+        text.replace(QLatin1Char(','), QLatin1Char('.'));
+    else
+        text.remove(QLatin1Char(','));
     return ReadLocaleNumber(WithLocaleDecimalPoint(std::move(text)));
 }

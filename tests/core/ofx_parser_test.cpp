@@ -216,11 +216,12 @@ TEST(OFXParser, DatesWithTimeZonesBecomeLocalTime)
     }
 }
 
-TEST(OFXParser, AmountsDropCommasAndReadDotsAsDecimalPoints)
+TEST(OFXParser, AmountsReadDotsOrALoneCommaAsDecimalPoints)
 {
-    const std::pair<const char *, double> cases[] = { { "1,234.56", 1234.56 }, { "-10.00", -10 },
-        { "12,50", 1250 }, { "+3.5", 3.5 }, { " 7 ", 7 }, { "", 0 }, { "$120", 0 },
-        { "(1,234.56)", 0 }, { "inf", 0 }, { "nan", 0 }, { "1e400", 0 } };
+    const std::pair<const char *, double> cases[]
+        = { { "1,234.56", 1234.56 }, { "-10.00", -10 }, { "12,50", 12.5 }, { "-200,00", -200 },
+              { "1,234,567", 1234567 }, { "+3.5", 3.5 }, { " 7 ", 7 }, { "", 0 }, { "$120", 0 },
+              { "(1,234.56)", 0 }, { "inf", 0 }, { "nan", 0 }, { "1e400", 0 } };
     for (const auto &[text, amount] : cases)
         EXPECT_DOUBLE_EQ(TOFXParser::OFXStrToAmount(QString(text)), amount) << text;
 }

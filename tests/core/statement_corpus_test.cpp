@@ -127,8 +127,6 @@ const std::map<QString, TKnownDifference> &KnownDifferences()
     static const char *const tradeDate
         = "investment lines without DTSETTLE: DTTRADE is not read, so the date is today "
           "(ofxdump gives no date)";
-    static const char *const decimalComma
-        = "decimal comma: every \",\" is removed from amounts, so '-200,00' reads as -20000";
     static const char *const utf8Bytes
         = "the header names CHARSET:1252 but the bytes are UTF-8; we decode the bytes, ofxdump "
           "decodes as 1252";
@@ -143,9 +141,6 @@ const std::map<QString, TKnownDifference> &KnownDifferences()
         { "ofxparser-php__ofxdata-google.ofx", { { "date" }, tradeDate } },
         { "ofxparse__fidelity-brokerage.ofx", { { "date" }, tradeDate } },
         { "ofxparse__fidelity.ofx", { { "date" }, tradeDate } },
-        { "ofx-ruby__bradesco.ofx", { { "amount" }, decimalComma } },
-        { "ofx-ruby__santander.ofx", { { "amount" }, decimalComma } },
-        { "ofxtools__stmtrs_euro.ofx", { { "amount" }, decimalComma } },
         { "ofx-ruby__utf8.ofx", { { "memo" }, utf8Bytes } },
         { "ofxparse__chase_cc.qfx", { { "name" }, utf8Bytes } },
         { "ofxparse__suncorp.ofx",
