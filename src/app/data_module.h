@@ -232,6 +232,30 @@ public:
     // The categories table (created with the module).
     TQuery *tbCategories = createCategoriesTable();
 
+    // ---- Import patterns (data/import_patterns.cpp) ----------------------
+    // Notes texts learned as pointing to a category, in CategoryImportPatterns.
+    void LoadCategoryImportPatterns();
+    // The category of the first pattern contained in s; 0 when none.
+    int SearchImportPattern(const QString &s) const;
+    // The pattern with that text (the type is not compared), or none.
+    TCategoryImportPattern *FindCategoryImportPattern(
+        int aPatternType, const QString &aPattern) const;
+    // The existing pattern with that text unchanged, or a new stored one.
+    TCategoryImportPattern *AddCategoryImportPattern(
+        int aPatternType, const QString &aPattern, int catid);
+    void UpdateCategoryImportPatternToDB(TCategoryImportPattern *aCIP);
+    // Remembers s as pointing to catid (the latest category wins).
+    void LearnImportPattern(const QString &s, int catid);
+
+    // ---- CSV export (data/csv_export.cpp) --------------------------------
+    // The rows of tmTransactions as shown. Throws TCSVExportError when the
+    // file cannot be written.
+    void ExportTransactionsToFile(const QString &aFilename);
+    // The rows of quCategories as shown, labelled with aDate's month.
+    void ExportCategoriesSummaryToFile(const QString &aFilename, TDateTime aDate);
+    // A value quoted for a line of the export when it needs to be.
+    static QString PrepareCSVValue(const QString &s);
+
     // ---- Totals and summaries (data/totals*.cpp) -------------------------
     // @totals-public: declarations of the totals go here
     // The shown period: a whole month (UpdateMonth) or the days from aDate to
