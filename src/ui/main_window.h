@@ -444,4 +444,29 @@ private:
     QChartView *Chart1 = nullptr;
     QChartView *Chart2 = nullptr;
     QChartView *PieChartExpenses = nullptr;
+
+    // ---- Categories page (main_window_categories.cpp) --------------------
+public:
+    // New ▸ Expense (1) / Income (2): the category dialog, then the new row.
+    void NewCategory(int aType);
+    void EditCategory(int id);
+    // Asks for a replacement when the category is in use, else for a yes.
+    void DeleteCategoryWithCheck(int catid);
+    // Moves the grid's selected transactions to catid.
+    void SetCategoryOfSelected(TDataGrid *grid, int catid);
+    // The six months up to the calendar's month in Chart1; -1 clears it.
+    void ShowCategoryTrend(int id);
+    // The transaction list window for the selected category: the calendar's
+    // month (1) or its year up to that month (2).
+    void ShowCategoryTransactions(int viewRange);
+    // Tools ▸ Delete Transactions (main_window_bulk_delete.cpp).
+    void DeleteTransactionsInRange();
+
+private:
+    void connectCategoriesPage();
+    void categoriesRowChanged();
+    void categoriesDoubleClicked(int recNo);
+    void buildSetCategoryMenu(QMenu *menu);
+    void addCategoryForSelected(int aType);
+    void backupBeforeBulkDelete();
 };

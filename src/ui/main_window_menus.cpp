@@ -128,7 +128,8 @@ void TfmMain::buildMenus()
     bindText(MainText::ImportFromBankStatement, ImportfromaBankStatement1);
     mnTools->addSeparator();
     DeleteAllTransactions1 = addItem(mnTools, "DeleteAllTransactions1", nullptr);
-    connect(DeleteAllTransactions1, &QAction::triggered, this, notYetAvailable);
+    connect(
+        DeleteAllTransactions1, &QAction::triggered, this, &TfmMain::DeleteTransactionsInRange);
     bindText(MainText::DeleteTransactions, DeleteAllTransactions1);
 
     Help1 = addMenu("Help1");
@@ -212,9 +213,9 @@ void TfmMain::buildPopupMenus()
     attach(grSchedule, pmSchedule);
 
     pmCategoriesGrid = newPopup(this, "pmCategoriesGrid");
-    item(pmCategoriesGrid, "pmCategoriesNew", New, notYetAvailable);
-    item(pmCategoriesGrid, "pmCategoriesEdit", Edit, notYetAvailable);
-    item(pmCategoriesGrid, "pmCategoriesDelete", Delete, notYetAvailable);
+    item(pmCategoriesGrid, "pmCategoriesNew", New, [this] { NewCategory(ctpExpense); });
+    item(pmCategoriesGrid, "pmCategoriesEdit", Edit, [this] { btCategoryEdit->click(); });
+    item(pmCategoriesGrid, "pmCategoriesDelete", Delete, [this] { btCategoryDelete->click(); });
     pmCategoriesGrid->addSeparator();
     item(pmCategoriesGrid, "pmCategoriesBackground", ChangeBackground, background);
     pmCategoriesGrid->addSeparator();
@@ -222,8 +223,10 @@ void TfmMain::buildPopupMenus()
     item(pmCategoriesGrid, "ColorGroupSummary1", SummaryByColor, notYetAvailable);
     item(pmCategoriesGrid, "Summary1", Summary, notYetAvailable);
     pmCategoriesGrid->addSeparator();
-    item(pmCategoriesGrid, "Showallforthismonth1", ShowAllForThisMonth, notYetAvailable);
-    item(pmCategoriesGrid, "Showallforthisyear1", ShowAllForThisYear, notYetAvailable);
+    item(pmCategoriesGrid, "Showallforthismonth1", ShowAllForThisMonth,
+        [this] { ShowCategoryTransactions(1); });
+    item(pmCategoriesGrid, "Showallforthisyear1", ShowAllForThisYear,
+        [this] { ShowCategoryTransactions(2); });
     attach(grCategories, pmCategoriesGrid);
 
     pmTransCatCategory = newPopup(this, "pmTransCatCategory");
@@ -240,8 +243,8 @@ void TfmMain::buildPopupMenus()
     attach(grTransCat, pmTransCatCategory);
 
     pmNewCategory = newPopup(this, "pmNewCategory");
-    item(pmNewCategory, "Expense1", Expense, notYetAvailable)->setData(1);
-    item(pmNewCategory, "Income1", Income, notYetAvailable)->setData(2);
+    item(pmNewCategory, "Expense1", Expense, [this] { NewCategory(ctpExpense); })->setData(1);
+    item(pmNewCategory, "Income1", Income, [this] { NewCategory(ctpIncome); })->setData(2);
     sbNewCategory->setMenu(pmNewCategory);
 
     pmCategoryReports = newPopup(this, "pmCategoryReports");
@@ -268,4 +271,5 @@ void TfmMain::buildPopupMenus()
 
     pmSetCategory = newPopup(this, "pmSetCategory");
     sbTransCatSetCategory->setMenu(pmSetCategory);
+    connectCategoriesPage();
 }

@@ -3,6 +3,7 @@
 
 #include "app/data_module.h"
 #include "ui/db_password_dialog.h"
+#include "ui/initial_setup_dialog.h"
 #include "ui/welcome_dialog.h"
 
 #include <QApplication>
@@ -115,4 +116,13 @@ int TUiHooks::Welcome(TBudgetFile &budgetFile, QString &backup, int dialogType)
         return wcLeft;
     return TfmWelcome::doWelcome(
         *FDm, budgetFile, backup, dialogType, QApplication::activeWindow());
+}
+
+bool TUiHooks::GetInitialCategories(const std::function<bool(const QString &name)> &nameExists,
+    const std::function<int(TCategory &category)> &addCategory)
+{
+    // The type column names the expense type as the data module does.
+    const QString expense = FDm ? FDm->Text(30037) : QStringLiteral("Expense");
+    return TfmInitialSetup::GetInitialCategories(
+        nameExists, addCategory, expense, QApplication::activeWindow());
 }

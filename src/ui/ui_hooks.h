@@ -17,6 +17,8 @@ public:
     void OpenDocument(const QString &pathOrAddress) override;
     bool AskDatabasePassword(QString &password) override;
     int Welcome(TBudgetFile &budgetFile, QString &backup, int dialogType) override;
+    bool GetInitialCategories(const std::function<bool(const QString &name)> &nameExists,
+        const std::function<int(TCategory &category)> &addCategory) override;
 
 private:
     Tdm *FDm = nullptr;

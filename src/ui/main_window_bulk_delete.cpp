@@ -1,0 +1,60 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Tools > Delete Transactions: every transaction of a date range, after a
+// count, a confirmation and an offered backup.
+#include "app/data_module.h"
+#include "app/user_hooks.h"
+#include "app/utilities.h"
+#include "ui/bulk_delete_dialog.h"
+#include "ui/main_window.h"
+
+#include <exception>
+
+namespace {
+
+constexpr int kDeleteInRangeQuestion = 29087;
+constexpr int kBackupBeforeDeleting = 29090;
+constexpr int kNothingInRange = 29101;
+
+} // namespace
+
+void TfmMain::backupBeforeBulkDelete()
+{
+    // The backup copies the closed file; the file is opened again afterwards
+    // so that the deletion has a connection to work on.
+    SuspendDataViews();
+    try {
+        FDm.DoBackup(true);
+    } catch (const std::exception &error) {
+        ShowMessageBox(QString::fromUtf8(error.what()), MessageBoxFlags::IconError);
+    }
+    ReloadAfterBudgetFileChange();
+}
+
+void TfmMain::DeleteTransactionsInRange()
+{
+    if (!FDm.CheckConnection())
+        return;
+    const TBulkDeleteRange range = TfmBulkDelete::GetBulkDeleteRange(FDm.GetEarliestDate(), this);
+    if (!range.ok)
+        return;
+    const QString from = FormatShortDate(range.fromDate);
+    const QString to = FormatShortDate(range.toDate);
+    const int count = FDm.GetTransactionCount(range.fromDate, range.toDate);
+    if (count <= 0) {
+        ShowMessageBox(
+            FormatText(Text(kNothingInRange), { from, to }), MessageBoxFlags::IconInformation);
+        return;
+    }
+    if (ShowMessageBox(
+            FormatText(Text(kDeleteInRangeQuestion), { QString::number(count), from, to }),
+            MessageBoxFlags::IconWarning | MessageBoxFlags::YesNo)
+        != MessageBoxResult::Yes)
+        return;
+    // A refused or failed backup does not stop the deletion.
+    if (ShowMessageBox(
+            Text(kBackupBeforeDeleting), MessageBoxFlags::IconInformation | MessageBoxFlags::YesNo)
+        == MessageBoxResult::Yes)
+        backupBeforeBulkDelete();
+    FDm.DeleleTransactionsInDateRange(range.fromDate, range.toDate);
+    MarkDirty(DirtyFlag::All, true);
+}
