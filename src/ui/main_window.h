@@ -445,6 +445,19 @@ private:
     QChartView *Chart2 = nullptr;
     QChartView *PieChartExpenses = nullptr;
 
+    // ---- Overview charts (main_window_overview.cpp) ----------------------
+public:
+    // The income and expenses bars of the twelve months up to the calendar's.
+    void ShowTotalsOverview();
+    // The spending pie of the period, grouping and count the radio groups choose.
+    void ShowExpensesPie();
+
+private:
+    void connectOverviewPage();
+    struct TOverviewTexts overviewTexts() const;
+    void printChartPreview(QChartView *chart);
+    bool FExpensesPieBuilt = false;
+
     // ---- Categories page (main_window_categories.cpp) --------------------
 public:
     // New ▸ Expense (1) / Income (2): the category dialog, then the new row.

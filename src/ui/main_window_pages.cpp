@@ -406,6 +406,7 @@ void TfmMain::buildOverviewPage()
     });
     bindText(ExpensesOverview,
         [this](const QString &text) { pcCharts->setTabText(pcCharts->indexOf(tsExpenses), text); });
+    connectOverviewPage();
 }
 
 void TfmMain::setupGridLooks(TDataGrid *grid)

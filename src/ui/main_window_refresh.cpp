@@ -86,10 +86,7 @@ void TfmMain::RefreshCategoriesView(int catid)
     FDirty &= ~DirtyFlag::Categories;
 }
 
-void TfmMain::RefreshOverviewView()
-{
-    // The overview charts are drawn by the Overview page's own work.
-}
+void TfmMain::RefreshOverviewView() { ShowTotalsOverview(); }
 
 // ---- Pages ---------------------------------------------------------------------------
 
