@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "i18n/locale_ids.h"
 
+#include <QHash>
+#include <QMutex>
+
 #include <algorithm>
 #include <array>
 
@@ -183,4 +186,31 @@ QString CountryCodeOf(const QLocale &locale)
     if (locale.territory() == QLocale::AnyTerritory)
         return QString();
     return QLocale::territoryToCode(locale.territory()).toLower();
+}
+
+QString PlainNativeLanguageName(const QLocale &locale)
+{
+    if (IsCLocale(locale))
+        return locale.nativeLanguageName();
+    // Language lists ask for every known locale each time they are shown.
+    static QMutex guard;
+    static QHash<QPair<int, int>, QString> names;
+    const QPair<int, int> key(locale.language(), locale.script());
+    const QMutexLocker lock(&guard);
+    const auto cached = names.constFind(key);
+    if (cached != names.constEnd())
+        return *cached;
+
+    QHash<QString, int> votes;
+    for (const QLocale &other :
+        QLocale::matchingLocales(locale.language(), locale.script(), QLocale::AnyTerritory))
+        ++votes[other.nativeLanguageName()];
+    // A tie goes to the locale's own name.
+    QString name = locale.nativeLanguageName();
+    for (auto vote = votes.constBegin(); vote != votes.constEnd(); ++vote) {
+        if (!vote.key().isEmpty() && vote.value() > votes.value(name))
+            name = vote.key();
+    }
+    names.insert(key, name);
+    return name;
 }

@@ -37,3 +37,8 @@ QString LanguageCodeOf(const QLocale &locale);
 // Lower-case ISO 3166 country code ("de", "ch"); empty when the locale names
 // no country. The C locale reads as the United States.
 QString CountryCodeOf(const QLocale &locale);
+
+// The language's own name for itself without a regional variant ("Deutsch"
+// for Swiss German, "English" for American English): the name most locales
+// of that language and script give. Empty when there is none.
+QString PlainNativeLanguageName(const QLocale &locale);

@@ -262,7 +262,7 @@ QString TLingwellTranslator::MyGetLocaleStr(
         value = CountryCodeOf(*qlocale);
         break;
     case lstNativeLanguageName:
-        value = qlocale->nativeLanguageName();
+        value = PlainNativeLanguageName(*qlocale);
         break;
     case lstNativeCountryName:
         value = qlocale->nativeTerritoryName();

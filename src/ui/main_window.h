@@ -164,6 +164,17 @@ public:
     // ---- Updates -------------------------------------------------------
     void CheckForUpdate(bool silent, bool atstart);
 
+    // ---- Languages (main_window_language.cpp) ---------------------------
+    // Makes l the language of every window, remembers it and reloads the
+    // names that follow the language; nothing for an empty or the current l.
+    void SwitchLanguage(const QString &l);
+    // The translation editor; switches to the language saved there.
+    void AddEditTranslation();
+    // Refills Settings > Language with the languages that have a translation.
+    void RebuildLanguageMenu();
+    // Lays the program out right to left for a language written that way.
+    void PostTranslate() override;
+
     // The grids, for tests and the pages' code.
     TDataGrid *TransactionsGrid() const { return grTransactions; }
     TDataGrid *ScheduleGrid() const { return grSchedule; }

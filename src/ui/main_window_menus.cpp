@@ -106,7 +106,8 @@ void TfmMain::buildMenus()
     bindText(MainText::Language, mnLanguage);
     mnAddEditTranslation = addItem(mnLanguage, "mnAddEditTranslation", nullptr);
     mnAddEditTranslation->setData(1);
-    connect(mnAddEditTranslation, &QAction::triggered, this, notYetAvailable);
+    connect(mnAddEditTranslation, &QAction::triggered, this, &TfmMain::AddEditTranslation);
+    connect(mnLanguage, &QMenu::aboutToShow, this, &TfmMain::RebuildLanguageMenu);
     bindText(MainText::AddEditTranslation, mnAddEditTranslation);
 
     mnTools = addMenu("mnTools");

@@ -1,0 +1,214 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Settings > Language in the main window: the list of languages, the switch
+// that re-translates every open window and reloads the translated names, a
+// language file in the data folder, and the right-to-left layout.
+#include "app/settings_store.h"
+#include "i18n/translator.h"
+#include "support/qtest_main.h"
+#include "ui/category_combo_box.h"
+#include "ui/main_window_fixture.h"
+#include "ui/transaction_dialog.h"
+
+#include <QDir>
+#include <QFile>
+#include <QMenu>
+#include <QMenuBar>
+#include <QSet>
+
+namespace {
+
+const QStringList kBuiltInLanguages = { "ar-sy", "da-dk", "de-de", "el-gr", "en", "es", "et-ee",
+    "fr-ca", "fr-fr", "he-il", "hr", "hr-hr", "hu-hu", "id-id", "it-it", "lt-lt", "lv-lv", "nb-no",
+    "nl", "pl-pl", "pt", "pt-br", "ro-ro", "ru", "tr-tr", "uk", "zh-cn" };
+
+QMenu *languageMenu(TMainWindowFixture &f) { return f.Child<QMenu>("mnLanguage"); }
+
+// Opens Settings > Language as the user does; its language items.
+QList<QAction *> openLanguageMenu(TMainWindowFixture &f)
+{
+    QMenu *menu = languageMenu(f);
+    emit menu->aboutToShow();
+    QList<QAction *> items;
+    for (QAction *item : menu->actions())
+        if (!item->isSeparator() && item->objectName() != QLatin1String("mnAddEditTranslation"))
+            items << item;
+    return items;
+}
+
+// Clicks the item of language code in Settings > Language.
+void chooseLanguage(TMainWindowFixture &f, const QString &code)
+{
+    for (QAction *item : openLanguageMenu(f)) {
+        if (item->toolTip() == code) {
+            item->trigger();
+            return;
+        }
+    }
+    QFAIL(qPrintable(QStringLiteral("no menu item for ") + code));
+}
+
+QString fileMenuTitle(TMainWindowFixture &f) { return f.Child<QMenu>("File1")->title(); }
+QString viewMenuTitle(TMainWindowFixture &f) { return f.Child<QMenu>("View1")->title(); }
+
+QString storedLanguage(TMainWindowFixture &f)
+{
+    return f.Storage().ReadString(QStringLiteral("language"));
+}
+
+// The last entry of the quick-add category box: "Add New..." in the
+// language of the data module's texts.
+QString addNewEntry(TMainWindowFixture &f)
+{
+    auto *box = f.Child<TCategoryComboBox>("cbCategory");
+    return box->itemText(box->count() - 1);
+}
+
+void writeLanguageFile(const QString &folder, const QString &name, const QByteArray &content)
+{
+    QFile file(QDir(folder).filePath(name));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(content);
+}
+
+} // namespace
+
+class TLanguageMenuTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void cleanup() { QGuiApplication::setLayoutDirection(Qt::LeftToRight); }
+
+    void menuListsEveryLanguageOnceSortedAndChecksTheCurrent();
+    void switchingToGermanAndBackRetranslatesEveryOpenWindow();
+    void choosingTheCurrentLanguageChangesNothing();
+    void dataFolderFileWinsAndMissingIdsKeepTheirTexts();
+    void arabicAndHebrewLayTheProgramOutRightToLeft();
+};
+
+void TLanguageMenuTest::menuListsEveryLanguageOnceSortedAndChecksTheCurrent()
+{
+    TMainWindowFixture f;
+    // A file in the data folder adds a language that is not built in.
+    writeLanguageFile(f.dm().DataFolder, "de-ch.lng", "[TfmMain]\n29031=Datei\n");
+    f.Open();
+
+    QList<QAction *> items = openLanguageMenu(f);
+    // Opening it again rebuilds the list rather than adding to it.
+    items = openLanguageMenu(f);
+    QCOMPARE(languageMenu(f)->actions().first()->objectName(), QString("mnAddEditTranslation"));
+
+    QStringList codes, captions, checked;
+    for (QAction *item : items) {
+        codes << item->toolTip();
+        captions << item->text();
+        if (item->isChecked())
+            checked << item->toolTip();
+    }
+    QStringList expected = kBuiltInLanguages;
+    expected << "de-ch";
+    QCOMPARE(
+        QSet<QString>(codes.begin(), codes.end()), QSet<QString>(expected.begin(), expected.end()));
+    QCOMPARE(codes.size(), expected.size());
+    QStringList sorted = captions;
+    std::sort(sorted.begin(), sorted.end(),
+        [](const QString &a, const QString &b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
+    QCOMPARE(captions, sorted);
+    QVERIFY(captions.contains("de - Deutsch ( Deutschland )"));
+    QVERIFY(captions.contains("de - Deutsch ( Schweiz )"));
+    QVERIFY(captions.contains("es - español"));
+    QVERIFY(captions.contains("pt - português"));
+    QCOMPARE(checked, QStringList { "en" });
+
+    chooseLanguage(f, "de-ch");
+    checked.clear();
+    for (QAction *item : openLanguageMenu(f))
+        if (item->isChecked())
+            checked << item->toolTip();
+    QCOMPARE(checked, QStringList { "de-ch" });
+}
+
+void TLanguageMenuTest::switchingToGermanAndBackRetranslatesEveryOpenWindow()
+{
+    TMainWindowFixture f;
+    f.Open();
+    TfmTransaction dialog(f.dm(), f.window.get());
+    dialog.show();
+    QCOMPARE(fileMenuTitle(f), QString("File"));
+    QCOMPARE(dialog.windowTitle(), QString("Transaction"));
+
+    chooseLanguage(f, "de-de");
+    QCOMPARE(fileMenuTitle(f), QString("Datei"));
+    QCOMPARE(languageMenu(f)->title(), QString("Sprache"));
+    QCOMPARE(dialog.windowTitle(), QString("Buchung"));
+    QCOMPARE(storedLanguage(f), QString("de-de"));
+    // Names that come from the data module's texts are reloaded.
+    QCOMPARE(addNewEntry(f), QString("Neu hinzufügen..."));
+    QCOMPARE(f.dm().ScheduleTypes.value(2), QString("Wöchentlich"));
+
+    chooseLanguage(f, "en");
+    QCOMPARE(fileMenuTitle(f), QString("File"));
+    QCOMPARE(languageMenu(f)->title(), QString("Language"));
+    QCOMPARE(dialog.windowTitle(), QString("Transaction"));
+    QCOMPARE(storedLanguage(f), QString("en"));
+    QCOMPARE(addNewEntry(f), QString("Add new..."));
+    QCOMPARE(f.dm().ScheduleTypes.value(2), QString("Weekly"));
+}
+
+void TLanguageMenuTest::choosingTheCurrentLanguageChangesNothing()
+{
+    TMainWindowFixture f;
+    f.Open();
+    // A category written behind the data module's back shows only once the
+    // categories are reloaded.
+    f.budget.Sql("INSERT INTO categories (name, typeid) VALUES ('Garden', 1)");
+
+    f.window->SwitchLanguage(GetTranslator()->Language());
+    f.window->SwitchLanguage(QString());
+    QCOMPARE(storedLanguage(f), QString());
+    QVERIFY(!f.dm().CategoriesExpense.Names().contains("Garden"));
+
+    f.window->SwitchLanguage("de-de");
+    QVERIFY(f.dm().CategoriesExpense.Names().contains("Garden"));
+}
+
+void TLanguageMenuTest::dataFolderFileWinsAndMissingIdsKeepTheirTexts()
+{
+    TMainWindowFixture f;
+    writeLanguageFile(f.dm().DataFolder, "de-de.lng", "\xEF\xBB\xBF[TfmMain]\r\n29031=Akten\r\n");
+    f.Open();
+
+    chooseLanguage(f, "de-de");
+    QCOMPARE(fileMenuTitle(f), QString("Akten"));
+    // Not in the file: the English text stays.
+    QCOMPARE(viewMenuTitle(f), QString("View"));
+}
+
+void TLanguageMenuTest::arabicAndHebrewLayTheProgramOutRightToLeft()
+{
+    const struct {
+        const char *code;
+        Qt::LayoutDirection direction;
+    } cases[] = {
+        { "ar-sy", Qt::RightToLeft },
+        { "de-de", Qt::LeftToRight },
+        { "he-il", Qt::RightToLeft },
+        { "en", Qt::LeftToRight },
+    };
+    TMainWindowFixture f;
+    f.Open();
+    for (const auto &c : cases) {
+        f.window->SwitchLanguage(QString::fromLatin1(c.code));
+        QCOMPARE(QGuiApplication::layoutDirection(), c.direction);
+        QCOMPARE(f.window->layoutDirection(), c.direction);
+    }
+    f.Close();
+
+    // A program started in Arabic opens right to left.
+    GetTranslator()->SetLanguage("ar-sy");
+    QGuiApplication::setLayoutDirection(Qt::LeftToRight);
+    f.Open();
+    QCOMPARE(f.window->layoutDirection(), Qt::RightToLeft);
+}
+
+HL_QTEST_MAIN(TLanguageMenuTest)
+#include "language_menu_test.moc"
