@@ -370,7 +370,7 @@ void TfmMain::ShowCategoryTrend(int id)
     pen.setWidth(3);
     series->setPen(pen);
     series->setPointsVisible(true);
-    series->setMarkerSize(7);
+    series->setMarkerSize(6);
 
     QStringList labels;
     double low = 0;
@@ -389,17 +389,34 @@ void TfmMain::ShowCategoryTrend(int id)
         labels << QLocale().toString(
             ToQDate(EncodeDate(m / 12, m % 12 + 1, 1)), QStringLiteral("MMM,yy"));
     }
+    // A darker line beneath keeps light category colours visible on white.
+    auto *casing = new QLineSeries;
+    casing->setObjectName(QStringLiteral("trendCasing"));
+    casing->setPen(QPen(QColor(96, 96, 96), 5));
+    casing->setPointsVisible(true);
+    casing->setMarkerSize(8);
+    casing->append(series->points());
+    chart->addSeries(casing);
     chart->addSeries(series);
+    // The chart is narrow: small labels, the months written upwards.
+    QFont small = Chart1->font();
+    small.setPointSizeF(qMax(6.0, small.pointSizeF() - 2));
     auto *axisX = new QBarCategoryAxis;
     axisX->append(labels);
+    axisX->setLabelsFont(small);
+    axisX->setLabelsAngle(-90);
+    axisX->setTruncateLabels(false);
     auto *axisY = new QValueAxis;
+    axisY->setLabelsFont(small);
     axisY->setRange(low, high > low ? high : low + 1);
     axisY->applyNiceNumbers();
     axisY->setLabelFormat(QStringLiteral("%.0f"));
     chart->addAxis(axisX, Qt::AlignBottom);
     chart->addAxis(axisY, Qt::AlignLeft);
-    series->attachAxis(axisX);
-    series->attachAxis(axisY);
+    for (QLineSeries *line : { casing, series }) {
+        line->attachAxis(axisX);
+        line->attachAxis(axisY);
+    }
 }
 
 // ---- Set Category / Change Category To... of the category's transactions -------------

@@ -264,8 +264,9 @@ void TCategoryPageTest::trendChartShowsSixMonthsOfSpending()
     selectCategory(f, food);
 
     QChart *chart = w.findChild<QChartView *>(QStringLiteral("Chart1"))->chart();
-    QCOMPARE(chart->series().size(), 1);
-    auto *line = qobject_cast<QLineSeries *>(chart->series().first());
+    // The category's line is the top one.
+    QCOMPARE(chart->series().size(), 2);
+    auto *line = qobject_cast<QLineSeries *>(chart->series().last());
     QVERIFY(line);
     QList<qreal> values;
     for (const QPointF &point : line->points())
