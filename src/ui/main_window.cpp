@@ -101,6 +101,7 @@ void TfmMain::FormActivate()
     if (!ActiveFirstTime)
         return;
     ActiveFirstTime = false;
+    CheckEmptyCategories();
     if (FDm.CheckConnection()) {
         const int tid = ApproveScheduledTransactions(0);
         if (tid > 0) {

@@ -126,6 +126,8 @@ void TfmMain::OpenFileManager()
         QApplication::restoreOverrideCursor();
     }
     ReloadAfterBudgetFileChange();
+    if (chosen)
+        CheckEmptyCategories();
 }
 
 void TfmMain::OpenCurrent() { ReloadAfterBudgetFileChange(); }

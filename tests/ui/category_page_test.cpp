@@ -74,6 +74,7 @@ private slots:
     void listWindowCoversTheWholeRangeAndSearches();
     void bulkDeleteOfOneDay();
     void bulkDeleteWithNothingInTheRange();
+    void aFileWithoutCategoriesOffersTheDefaultSet();
 };
 
 void TCategoryPageTest::deletingAnUnusedCategoryAsksByName()
@@ -369,6 +370,33 @@ void TCategoryPageTest::bulkDeleteWithNothingInTheRange()
         QStringList {
             QStringLiteral("No transactions found between %1 and %2.")
                 .arg(FormatShortDate(today), FormatShortDate(EncodeDate(YearOf(today), 12, 31))) });
+}
+
+void TCategoryPageTest::aFileWithoutCategoriesOffersTheDefaultSet()
+{
+    int offers = 0;
+    const auto addPets = [&offers](const std::function<bool(const QString &)> &,
+                             const std::function<int(TCategory &)> &add) {
+        ++offers;
+        TCategory pets;
+        pets.Name = QStringLiteral("Pets");
+        pets.CategoryType = ctpExpense;
+        return add(pets) > 0;
+    };
+    {
+        TMainWindowFixture f;
+        f.hooks().OnInitialCategories = addPets;
+        f.Open();
+        QCOMPARE(offers, 1);
+        QVERIFY(f.Child<TCategoryComboBox>("cbCategory")->findText(QStringLiteral("Pets")) > 0);
+    }
+    {
+        TMainWindowFixture f;
+        f.AddCategory(QStringLiteral("Food"), ctpExpense);
+        f.hooks().OnInitialCategories = addPets;
+        f.Open();
+        QCOMPARE(offers, 1);
+    }
 }
 
 HL_QTEST_MAIN(TCategoryPageTest)
