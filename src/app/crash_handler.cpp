@@ -231,6 +231,9 @@ QString TakePendingCrashReport(const QString &folder, QString *aside)
         = QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd-HHmmss-zzz"));
     QString target
         = QDir(folder).absoluteFilePath(QStringLiteral("crash-report-%1.txt").arg(stamp));
+    for (int n = 1; QFileInfo::exists(target); ++n)
+        target = QDir(folder).absoluteFilePath(
+            QStringLiteral("crash-report-%1-%2.txt").arg(stamp).arg(n));
     // Offered once: when it cannot be renamed, it is removed.
     if (!QFile::rename(path, target)) {
         QFile::remove(path);

@@ -1,46 +1,27 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/application_identity.h"
+#include "app/budget_file_argument.h"
+#include "app/crash_handler.h"
 #include "app/data_module.h"
 #include "app/date_time.h"
 #include "app/user_hooks.h"
 #include "app/utilities.h"
+#include "ui/crash_report_dialog.h"
+#include "ui/csv_config_dialog.h"
+#include "ui/hearthledger_application.h"
+#include "ui/help_window.h"
 #include "ui/main_window.h"
+#include "ui/program_resources.h"
 #include "ui/ui_hooks.h"
 #include "update/setup_start.h"
+#include "update/update_addresses.h"
 
 #include <QApplication>
+#include <QIcon>
+#include <QTimer>
 
 #include <exception>
 #include <memory>
-
-namespace {
-
-// An error that no command catches is shown in a message box and the program
-// keeps running.
-class THearthledgerApplication : public QApplication {
-public:
-    using QApplication::QApplication;
-
-    bool notify(QObject *receiver, QEvent *event) override
-    {
-        try {
-            return QApplication::notify(receiver, event);
-        } catch (const std::exception &error) {
-            reportError(QString::fromUtf8(error.what()));
-        } catch (...) {
-            reportError(QStringLiteral("Unknown error."));
-        }
-        return false;
-    }
-
-private:
-    static void reportError(const QString &message)
-    {
-        ShowMessageBox(message, MessageBoxFlags::IconError);
-    }
-};
-
-} // namespace
 
 int main(int argc, char *argv[])
 {
@@ -51,27 +32,47 @@ int main(int argc, char *argv[])
         return 0;
     SetApplicationIdentity();
     SetShortDateFormat(GetLocaleShortDateFormat());
+    EnsureProgramResources();
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/hearthledger-lite-256.png")));
+    // Desktops match the window to its menu entry and icon by this name.
+    QGuiApplication::setDesktopFileName(QStringLiteral("example.hearthledger.HearthledgerLite"));
+    TfmHelp::InstallHelpKey(&application);
 
     TUiHooks hooks;
     InstallUserHooks(&hooks);
+    TUiCSVConfigProvider csvColumns;
+    InstallCSVConfigProvider(&csvColumns);
 
     Tdm dm;
     hooks.SetDataModule(&dm);
     try {
-        if (!dm.DataModuleCreate(QCoreApplication::arguments()))
+        // A budget file opened from the file manager goes to the running instance.
+        if (!dm.DataModuleCreate(ArgumentsForRunningInstance(QCoreApplication::arguments())))
             return 0; // another instance runs and has been brought forward
     } catch (const std::exception &error) {
         // The program still starts, without an open budget file.
         ShowMessageBox(QString::fromUtf8(error.what()), MessageBoxFlags::IconError);
     }
 
+    if (!dm.DataFolder.isEmpty())
+        InstallCrashHandler(dm.DataFolder);
+
     int exitCode = 0;
     {
         auto mainWindow = std::make_unique<TfmMain>(dm);
+        mainWindow->OpenBudgetFileArgument(QCoreApplication::arguments());
+        QObject::connect(
+            &dm, &Tdm::AnotherInstanceStarted, mainWindow.get(), &TfmMain::OpenBudgetFileArgument);
         mainWindow->show();
+        QTimer::singleShot(0, mainWindow.get(), [&dm, window = mainWindow.get()] {
+            const QString site = dm.Storage() ? VendorWebSite(*dm.Storage()) : kDefaultWebSite;
+            TfmCrashReport::OfferPendingReport(
+                dm.DataFolder, site + QStringLiteral("feedback"), window);
+        });
         exitCode = application.exec();
     }
     dm.DataModuleDestroy();
     InstallUserHooks(nullptr);
+    InstallCSVConfigProvider(nullptr);
     return exitCode;
 }

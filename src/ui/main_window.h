@@ -164,6 +164,17 @@ public:
     // ---- Updates -------------------------------------------------------
     void CheckForUpdate(bool silent, bool atstart);
 
+    // ---- Help menu (main_window_help.cpp) -------------------------------
+    void OnlineHelp();
+    void ShowDocumentation();
+    void SubmitBugReport();
+    void ShowAbout();
+    // The help topic of the page shown.
+    QString CurrentHelpTopic() const;
+    // Makes the budget file named on a command line current (a file opened
+    // from the file manager); nothing while a dialog is open.
+    void OpenBudgetFileArgument(const QStringList &arguments);
+
     // ---- Languages (main_window_language.cpp) ---------------------------
     // Makes l the language of every window, remembers it and reloads the
     // names that follow the language; nothing for an empty or the current l.

@@ -151,8 +151,10 @@ void TfmMain::buildMenus()
     bindText(MainText::About, [this](const QString &text) {
         About1->setText(FormatText(text, { QStringLiteral("Hearthledger Lite") }));
     });
-    for (QAction *item : { OnlineHelp1, Documentation1, SubmitBugReport1, About1 })
-        connect(item, &QAction::triggered, this, notYetAvailable);
+    connect(OnlineHelp1, &QAction::triggered, this, &TfmMain::OnlineHelp);
+    connect(Documentation1, &QAction::triggered, this, &TfmMain::ShowDocumentation);
+    connect(SubmitBugReport1, &QAction::triggered, this, &TfmMain::SubmitBugReport);
+    connect(About1, &QAction::triggered, this, &TfmMain::ShowAbout);
 
     auto *find = new QAction(this);
     find->setObjectName(QStringLiteral("acFind"));

@@ -91,6 +91,7 @@ QWidget *TfmMain::buildHelpPanel()
     BitBtn2 = named<QPushButton>(paHelp, "BitBtn2");
     BitBtn2->setIcon(style()->standardIcon(QStyle::SP_MessageBoxQuestion));
     bindText(MainText::OpenOnlineHelp, BitBtn2);
+    connect(BitBtn2, &QPushButton::clicked, this, &TfmMain::OnlineHelp);
     sbClose = named<QToolButton>(paHelp, "sbClose");
     sbClose->setText(QStringLiteral("x"));
     sbClose->setAutoRaise(true);

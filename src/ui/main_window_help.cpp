@@ -1,0 +1,74 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The Help menu's commands, and budget files handed over on a command line
+// (a file opened from the file manager, also when the program runs already).
+#include "app/budget_file_argument.h"
+#include "app/data_module.h"
+#include "app/settings_store.h"
+#include "app/utilities.h"
+#include "ui/about_dialog.h"
+#include "ui/help_window.h"
+#include "ui/main_window.h"
+#include "update/update_addresses.h"
+
+#include <QApplication>
+#include <QTabWidget>
+#include <QUrlQuery>
+
+namespace {
+
+QString webSite(TSettingsStore *storage)
+{
+    return storage ? VendorWebSite(*storage) : kDefaultWebSite;
+}
+
+} // namespace
+
+void TfmMain::OnlineHelp()
+{
+    QUrl address(webSite(Storage()) + QStringLiteral("gettips"));
+    QUrlQuery query;
+    query.addQueryItem(QStringLiteral("version"), ProgramVersion());
+    address.setQuery(query);
+    OpenUrl(address.toString());
+}
+
+void TfmMain::SubmitBugReport() { OpenUrl(webSite(Storage()) + QStringLiteral("feedback")); }
+
+void TfmMain::ShowDocumentation() { TfmHelp::ShowTopic(CurrentHelpTopic(), this); }
+
+void TfmMain::ShowAbout() { TfmAbout::ShowAbout(webSite(Storage()), this); }
+
+QString TfmMain::CurrentHelpTopic() const
+{
+    switch (pcMain->currentIndex()) {
+    case 0:
+        return HelpTopic::Transactions;
+    case 1:
+        return HelpTopic::Recurring;
+    case 2:
+        return HelpTopic::Categories;
+    case 3:
+        return HelpTopic::Reports;
+    default:
+        return HelpTopic::GettingStarted;
+    }
+}
+
+void TfmMain::OpenBudgetFileArgument(const QStringList &arguments)
+{
+    const QString fileName = BudgetFileArgument(arguments);
+    // A dialog may hold records of the open file: the file stays as it is.
+    if (fileName.isEmpty() || QApplication::activeModalWidget())
+        return;
+    TBudgetFile *entry = FindOrAddBudgetFile(FDm, fileName);
+    if (entry == FDm.CurrentBudgetFile && FDm.CheckConnection())
+        return;
+    SuspendDataViews();
+    try {
+        FDm.ChangeDatabaseTo(entry);
+    } catch (...) {
+        ReloadAfterBudgetFileChange();
+        throw;
+    }
+    ReloadAfterBudgetFileChange();
+}
