@@ -55,6 +55,10 @@ class TSearchBox;
 class TSettingsStore;
 class TTransaction;
 class Tdm;
+// Printed reports.
+class TQuery;
+struct TLaidItem;
+struct TReportItem;
 
 // Bits of the dirty-flag mask of MarkDirty.
 namespace DirtyFlag {
@@ -186,6 +190,16 @@ public:
     // Lays the program out right to left for a language written that way.
     void PostTranslate() override;
 
+    // ---- Printed reports (main_window_print.cpp) ------------------------
+    void PrintTransactions();
+    void PrintCategories();
+    void PrintSummary();
+    void PrintSummaryByGroup();
+    void PrintSummaryByGroupLast12Months();
+    void PrintSummaryByColor();
+    // The value of a report variable the window supplies; false for any other name.
+    bool GetReportValue(const QString &name, QString &value);
+
     // The grids, for tests and the pages' code.
     TDataGrid *TransactionsGrid() const { return grTransactions; }
     TDataGrid *ScheduleGrid() const { return grSchedule; }
@@ -309,6 +323,12 @@ private:
     void bindText(int id, QMenu *menu);
     void bindText(int id, std::function<void(const QString &)> apply);
     std::vector<std::pair<int, std::function<void(const QString &)>>> FTextBindings;
+    // main_window_print.cpp
+    void ShowReport(const QString &description, const QString &resourceName, TDataSet *dataSet);
+    // Opens or re-runs a category summary and sorts it; false without a file.
+    bool prepareReportSummary(TQuery *query, const QString &sortFields);
+    void reportBeforePrint(const TReportItem &item, TLaidItem &laid);
+    TDataSet *FReportData = nullptr; // the data set of the report being laid out
 
     Tdm &FDm;
     TWindowTexts FTexts;

@@ -222,9 +222,9 @@ void TfmMain::buildPopupMenus()
     pmCategoriesGrid->addSeparator();
     item(pmCategoriesGrid, "pmCategoriesBackground", ChangeBackground, background);
     pmCategoriesGrid->addSeparator();
-    item(pmCategoriesGrid, "MonthlyYTDSummary1", SummaryByGroup, notYetAvailable);
-    item(pmCategoriesGrid, "ColorGroupSummary1", SummaryByColor, notYetAvailable);
-    item(pmCategoriesGrid, "Summary1", Summary, notYetAvailable);
+    item(pmCategoriesGrid, "MonthlyYTDSummary1", SummaryByGroup, [this] { PrintSummaryByGroup(); });
+    item(pmCategoriesGrid, "ColorGroupSummary1", SummaryByColor, [this] { PrintSummaryByColor(); });
+    item(pmCategoriesGrid, "Summary1", Summary, [this] { PrintSummary(); });
     pmCategoriesGrid->addSeparator();
     item(pmCategoriesGrid, "Showallforthismonth1", ShowAllForThisMonth,
         [this] { ShowCategoryTransactions(1); });
@@ -251,12 +251,14 @@ void TfmMain::buildPopupMenus()
     sbNewCategory->setMenu(pmNewCategory);
 
     pmCategoryReports = newPopup(this, "pmCategoryReports");
-    item(pmCategoryReports, "CategoriesSummary1", SummaryByGroupYtd, notYetAvailable);
+    item(pmCategoryReports, "CategoriesSummary1", SummaryByGroupYtd,
+        [this] { PrintSummaryByGroup(); });
     item(pmCategoryReports, "SummarybyGrouplast12months1", SummaryByGroupLast12Months,
-        notYetAvailable);
-    item(pmCategoryReports, "SummarybyColor1", SummaryByColor, notYetAvailable);
-    item(pmCategoryReports, "MonthlySummary1", Summary, notYetAvailable);
+        [this] { PrintSummaryByGroupLast12Months(); });
+    item(pmCategoryReports, "SummarybyColor1", SummaryByColor, [this] { PrintSummaryByColor(); });
+    item(pmCategoryReports, "MonthlySummary1", Summary, [this] { PrintSummary(); });
     sbPrintCategories->setMenu(pmCategoryReports);
+    connect(sbPrintCategories, &QToolButton::clicked, this, &TfmMain::PrintCategories);
 
     pmCategoryEdit = newPopup(this, "pmCategoryEdit");
     mnCategoryEditEdit

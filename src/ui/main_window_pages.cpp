@@ -142,6 +142,7 @@ void TfmMain::buildTransactionsPage()
     connect(sbEditTransaction, &QToolButton::clicked, this, &TfmMain::EditTransaction);
     connect(sbDeleteTransaction, &QToolButton::clicked, this, &TfmMain::DeleteTransaction);
     connect(sbMakeRecurring, &QToolButton::clicked, this, &TfmMain::MakeRecurring);
+    connect(sbPrintTransactions, &QToolButton::clicked, this, &TfmMain::PrintTransactions);
     connect(sbImportTransactions, &QToolButton::clicked, this, &TfmMain::EnsureBudgetFileOpen);
     connect(edSearchTransactions, &TSearchBox::SearchChanged, this,
         &TfmMain::searchTransactionsChanged);
