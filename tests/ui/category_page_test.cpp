@@ -66,6 +66,7 @@ class TCategoryPageTest : public QObject {
     Q_OBJECT
 
 private slots:
+    void newAndEditGoThroughTheCategoryDialog();
     void deletingAnUnusedCategoryAsksByName();
     void deletingAUsedCategoryOffersAReplacement();
     void setCategoryMovesTheSelectedTransactions();
@@ -76,6 +77,46 @@ private slots:
     void bulkDeleteWithNothingInTheRange();
     void aFileWithoutCategoriesOffersTheDefaultSet();
 };
+
+void TCategoryPageTest::newAndEditGoThroughTheCategoryDialog()
+{
+    TMainWindowFixture f;
+    const int food = f.AddCategory(QStringLiteral("Food"), ctpExpense);
+    f.AddTransaction(DayOfThisMonth(2), ttExpense, 0, 8);
+    TTestMainWindow &w = f.Open();
+    selectCategory(f, food);
+
+    // New > Income: an income category, selected in the summary.
+    QList<int> offeredTypes;
+    w.OnCategoryDialog = [&offeredTypes](TCategory &category) {
+        offeredTypes << category.CategoryType;
+        category.Name = QStringLiteral("Bonus");
+        return 1;
+    };
+    f.Child<QAction>("Income1")->trigger();
+    QCOMPARE(offeredTypes, QList<int> { ctpIncome });
+    QCOMPARE(f.dm().quCategories->FieldByName(QStringLiteral("name"))->AsString(),
+        QStringLiteral("Bonus"));
+    const int bonus = currentCatId(f);
+    QCOMPARE(f.dm().GetCategoryTypeById(0, bonus), ctpIncome);
+
+    // Edit renames it in the file.
+    w.OnCategoryDialog = [](TCategory &category) {
+        category.Name = QStringLiteral("Yearly bonus");
+        return 1;
+    };
+    f.Child<QToolButton>("btCategoryEdit")->click();
+    QCOMPARE(f.budget.Value(QStringLiteral("select name from categories where catid=%1").arg(bonus))
+                 .toString(),
+        QStringLiteral("Yearly bonus"));
+
+    // The row without a category cannot be edited.
+    QVERIFY(f.dm().quCategories->Locate(kCatId, 0));
+    f.Child<QToolButton>("btCategoryEdit")->click();
+    QCOMPARE(f.hooks().MessageTexts(),
+        QStringList { QStringLiteral("This category does not exist. Try to set existing category "
+                                     "for transactions below") });
+}
 
 void TCategoryPageTest::deletingAnUnusedCategoryAsksByName()
 {
