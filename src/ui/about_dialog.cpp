@@ -152,7 +152,7 @@ TfmAbout::TfmAbout(const QString &webSite, QWidget *parent)
     layout->addLayout(top);
     layout->addWidget(pcInfo, 1);
     layout->addLayout(ButtonRow({ btClose }));
-    resize(560, 500);
+    resize(560, 430);
 
     applyTexts();
     RegisterWithTranslator(this);
@@ -200,6 +200,10 @@ void TfmAbout::applyTexts()
 QString TfmAbout::creditsHtml() const
 {
     QString html = QStringLiteral("<p>%1</p>").arg(FTexts[idWrittenBy].toHtmlEscaped());
+    QStringList parts;
+    for (const TProgramPart &part : ProgramParts())
+        parts << QStringLiteral("<a href=\"%1\">%2</a>").arg(part.Url, part.Name.toHtmlEscaped());
+    html += QStringLiteral("<p>%1</p>").arg(parts.join(QStringLiteral(" &middot; ")));
     if (!FTranslationCredit.isEmpty())
         html += QStringLiteral("<p><b>%1</b> %2</p>")
                     .arg(FTexts[idTranslation].toHtmlEscaped(), FTranslationCredit.toHtmlEscaped());
