@@ -11,6 +11,7 @@
 #include <QMessageBox>
 #include <QPainter>
 #include <QPrinter>
+#include <QScreen>
 #include <QStandardPaths>
 #include <QToolBar>
 
@@ -57,7 +58,9 @@ TReportPreview::TReportPreview(
 {
     setObjectName(QStringLiteral("TReportPreview"));
     setWindowTitle(FDocument.title);
-    resize(900, 1000);
+    // A page at a readable size, within the screen.
+    const QRect area = screen() ? screen()->availableGeometry() : QRect(0, 0, 900, 1000);
+    resize(qMin(900, area.width()), qMin(1000, area.height() * 9 / 10));
     connect(this, &QPrintPreviewDialog::paintRequested, this, &TReportPreview::paintPages);
     addExportActions();
 }

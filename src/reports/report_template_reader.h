@@ -11,7 +11,9 @@
 //   </report>
 //
 // Band kinds: pageHeader, columnHeader, groupHeader (with condition),
-// detail, groupFooter, summary, pageFooter.
+// detail, groupFooter, summary, pageFooter. Group headers nest in the order
+// they are written, the first outermost; the n-th group footer closes the
+// group of the n-th header.
 #pragma once
 
 #include "reports/report_template.h"

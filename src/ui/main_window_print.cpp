@@ -46,6 +46,7 @@ const std::pair<const char *, int> kDataTextVariables[] = {
     { "YTD Out", 30045 },
 };
 
+constexpr int kTextTransactions = 29075;
 constexpr int kTextYearToDate = 29078;
 constexpr int kTextLast12Months = 29094;
 constexpr int kTextSearchFor = 29081;
@@ -88,7 +89,7 @@ TDateTime Last12MonthsStart(TDateTime date) { return NextMonthStartOf(MonthStart
 
 void TfmMain::PrintTransactions()
 {
-    ShowReport(Text(29075), QStringLiteral("REP_TRANSACTIONS"), FDm.tmTransactions);
+    ShowReport(Text(kTextTransactions), QStringLiteral("REP_TRANSACTIONS"), FDm.tmTransactions);
 }
 
 void TfmMain::PrintCategories()
