@@ -103,8 +103,10 @@ public:
     {
         QByteArray body;
         for (std::size_t index = 0; index < FDocument.pages.size(); ++index) {
+            // The break sits in a paragraph of almost no height, so the next
+            // page starts where its first row belongs.
             if (index > 0)
-                body += "\\page\n";
+                body += "\\pard\\plain\\sl-15\\slmult0\\fs2\\page\\par\n";
             body += Page(FDocument.pages[index]);
         }
         const QSizeF paper = FDocument.PaperSize();

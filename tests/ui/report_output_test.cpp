@@ -139,7 +139,7 @@ void TReportOutputTest::rtfHoldsTheTextsInBalancedGroups()
     QVERIFY(rtf.contains("<March> & \\{bonus\\}"));
     QVERIFY(rtf.contains("Caf\\u233?"));
     QVERIFY(rtf.contains("\\b Total:"));
-    QCOMPARE(rtf.count("\\page\n"), qsizetype(1));
+    QCOMPARE(rtf.count("\\page\\par"), qsizetype(1));
     QVERIFY(rtf.contains("Page 2 of 2"));
     // Letter paper in twips.
     QVERIFY(rtf.contains("\\paperw12240\\paperh15840"));
