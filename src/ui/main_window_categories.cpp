@@ -408,7 +408,9 @@ void TfmMain::ShowCategoryTrend(int id)
     axisX->setTruncateLabels(false);
     auto *axisY = new QValueAxis;
     axisY->setLabelsFont(small);
-    axisY->setRange(low, high > low ? high : low + 1);
+    // Some room above and below so that the end points are not cut.
+    const double room = high > low ? (high - low) / 10 : 1;
+    axisY->setRange(low < 0 ? low - room : 0, high + room);
     axisY->applyNiceNumbers();
     axisY->setLabelFormat(QStringLiteral("%.0f"));
     chart->addAxis(axisX, Qt::AlignBottom);
