@@ -89,3 +89,19 @@ bool IsRightToLeftLanguage(const QString &code)
         return false;
     return QLocale(language).textDirection() == Qt::RightToLeft;
 }
+
+QString LeftToRightCaption(const QString &caption)
+{
+    if (!caption.isRightToLeft() && std::none_of(caption.begin(), caption.end(), [](QChar c) {
+            return c.direction() == QChar::DirR || c.direction() == QChar::DirAL;
+        }))
+        return caption;
+    // Left-to-right marks keep each bracket beside the name it closes or opens,
+    // and the embedding keeps the order when the menu itself runs right to left.
+    const QChar mark(0x200E);
+    QString text = caption;
+    text.replace(QStringLiteral(" ( "), mark + QStringLiteral(" ( "));
+    if (text.endsWith(QStringLiteral(" )")))
+        text.insert(text.size() - 2, mark);
+    return QChar(0x202A) + text + QChar(0x202C);
+}

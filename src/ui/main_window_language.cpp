@@ -40,7 +40,7 @@ void TfmMain::RebuildLanguageMenu()
     mnLanguage->addSeparator()->setData(kLanguageItemTag);
     const QString current = GetTranslator()->Language();
     for (const TLanguageChoice &language : languages) {
-        QAction *item = mnLanguage->addAction(language.Caption);
+        QAction *item = mnLanguage->addAction(LeftToRightCaption(language.Caption));
         item->setData(kLanguageItemTag);
         item->setToolTip(language.Code);
         item->setCheckable(true);

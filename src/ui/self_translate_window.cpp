@@ -89,7 +89,7 @@ void FillList(QComboBox *cb, const QList<TLanguageChoice> &choices, const QStrin
 {
     cb->clear();
     for (const TLanguageChoice &choice : choices)
-        cb->addItem(choice.Caption, choice.Code);
+        cb->addItem(LeftToRightCaption(choice.Caption), choice.Code);
     cb->setCurrentIndex(IndexOfLanguage(choices, selected));
 }
 
@@ -148,6 +148,8 @@ void TfmSelfTranslate::buildControls()
     }
     listTranslation->setColumnCount(2);
     listTranslation->verticalHeader()->hide();
+    listTranslation->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
+    listTranslation->setWordWrap(false);
     listTranslation->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
     listTranslation->setSelectionMode(QAbstractItemView::SingleSelection);
     listTranslation->setEditTriggers(QAbstractItemView::AllEditTriggers);

@@ -100,7 +100,8 @@ void TLanguageMenuTest::menuListsEveryLanguageOnceSortedAndChecksTheCurrent()
     QStringList codes, captions, checked;
     for (QAction *item : items) {
         codes << item->toolTip();
-        captions << item->text();
+        // Without the marks that keep right-to-left names in place.
+        captions << item->text().remove(QChar(0x200E)).remove(QChar(0x202A)).remove(QChar(0x202C));
         if (item->isChecked())
             checked << item->toolTip();
     }
@@ -117,6 +118,8 @@ void TLanguageMenuTest::menuListsEveryLanguageOnceSortedAndChecksTheCurrent()
     QVERIFY(captions.contains("de - Deutsch ( Schweiz )"));
     QVERIFY(captions.contains("es - español"));
     QVERIFY(captions.contains("pt - português"));
+    const QString arabic = items[codes.indexOf("ar-sy")]->text();
+    QVERIFY(arabic.startsWith(QChar(0x202A)) && arabic.contains(QChar(0x200E)));
     QCOMPARE(checked, QStringList { "en" });
 
     chooseLanguage(f, "de-ch");
