@@ -8,6 +8,7 @@ packages=(
   libsqlcipher-dev sqlcipher sqlite3 libsodium-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-dejavu-core poppler-utils
+  fonts-droid-fallback fonts-kacst
 )
 missing=()
 for package in "${packages[@]}"; do
