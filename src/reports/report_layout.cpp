@@ -80,7 +80,7 @@ private:
         // A group header never ends a page without its first record.
         const double keep = FHeaders[level]->height + (detail ? detail->height : 0);
         if (FY + keep > FBottom)
-            NewPage();
+            StartPage();
         PrintBand(FHeaders[level], level + 1);
     }
 
@@ -116,8 +116,6 @@ private:
         PrintBand(FReport.Band(TReportBandKind::ColumnHeader), 0);
     }
 
-    void NewPage() { StartPage(); }
-
     // Places a band at the current position (a new page first when it does
     // not fit); scope is the sums it reads: 0 the report, n the n-th group.
     void PrintBand(const TReportBand *band, int scope)
@@ -127,7 +125,7 @@ private:
         const bool pageBand = band->kind == TReportBandKind::PageHeader
             || band->kind == TReportBandKind::ColumnHeader;
         if (!pageBand && FY + band->height > FBottom && FY > FTop + PageTopHeight())
-            NewPage();
+            StartPage();
         PlaceBand(*band, FY, scope);
         FY += band->height;
     }
