@@ -199,6 +199,28 @@ void TCategoryPageTest::deletingAUsedCategoryOffersAReplacement()
     QVERIFY(!categoryExists(f, planned));
     QCOMPARE(f.budget.Value(QStringLiteral("select catid from schedule")).toInt(), 0);
     QVERIFY(f.hooks().Messages.empty());
+
+    // "Add new..." in the picker makes the replacement on the spot.
+    f.window->OnCategoryDialog = [](TCategory &category) {
+        category.Name = QStringLiteral("Snacks");
+        return 1;
+    };
+    selectCategory(f, meals);
+    WhenShown<TfmReplaceDeletingCategory>([](TfmReplaceDeletingCategory &dialog) {
+        TCategoryComboBox *picker = dialog.Picker();
+        picker->showPopup();
+        picker->hidePopup();
+        const int last = picker->count() - 1;
+        picker->setCurrentIndex(last);
+        emit picker->activated(last);
+        QCOMPARE(picker->currentText(), QStringLiteral("Snacks"));
+        dialog.findChild<QPushButton *>(QStringLiteral("btReplace"))->click();
+    });
+    f.Child<QToolButton>("btCategoryDelete")->click();
+    QVERIFY(!categoryExists(f, meals));
+    QCOMPARE(transactionCount(
+                 f, QStringLiteral("catid=(select catid from categories where name='Snacks')")),
+        2);
 }
 
 void TCategoryPageTest::setCategoryMovesTheSelectedTransactions()
