@@ -11,6 +11,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QStyle>
 #include <QStyledItemDelegate>
 
 #include <algorithm>
@@ -57,7 +58,12 @@ public:
         const QString text = QFontMetrics(look.Font).elidedText(
             look.TextOverride.isNull() ? index.data(Qt::DisplayRole).toString() : look.TextOverride,
             Qt::ElideRight, textRect.width());
-        painter->drawText(textRect, alignment ? alignment : Qt::AlignLeft | Qt::AlignVCenter, text);
+        // Placed as the grid's direction says, but each text keeps its own
+        // reading order: a date in a right-to-left grid stays "12 Dec 2026".
+        const Qt::Alignment placement = QStyle::visualAlignment(option.direction,
+            Qt::Alignment(alignment ? alignment : Qt::AlignLeft | Qt::AlignVCenter));
+        painter->setLayoutDirection(text.isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight);
+        painter->drawText(textRect, int(placement | Qt::AlignAbsolute), text);
         painter->restore();
     }
 
