@@ -137,6 +137,23 @@ public:
     void DeleteTransaction();
     void MakeRecurring();
 
+    // ---- Recurring page (main_window_schedule.cpp) ----------------------
+    void NewRecurring();
+    void EditRecurringItem();
+    void DeleteRecurring();
+    void ProcessRecurringItem();
+    void ProcessRecurringAsToday();
+    // Edits the current row of dataSet, or a new recurring transaction (made
+    // from fromTransaction when one is given), and stores it; "Save &&
+    // Process" also turns its due occurrence into a transaction. Returns the
+    // dialog's result.
+    int EditRecurring(TDataSet *dataSet, bool isNew, TBaseTransaction *fromTransaction);
+    // Deletes the current row of the grid after asking; 1 when deleted.
+    int DeleteSelectedRecurring(TDataGrid *grid);
+    // Processes the current row of dataSet; asOfDate > 0 first makes that
+    // day its next date.
+    void ProcessRecurring(TDataSet *dataSet, TDateTime asOfDate);
+
     // ---- Categories ----------------------------------------------------
     // New categories through the category dialog; the last new id or -1.
     int AddCategory(int aType);
@@ -284,6 +301,13 @@ private:
     // The transaction dialog asks this window about amounts and categories.
     void installTransactionDialogHost();
     void ShowDayLine();
+    // main_window_schedule.cpp
+    void connectScheduleCommands();
+    void scheduleCellLook(int recNo, int fieldIndex, bool selected, TCellLook &look);
+    void scheduleRowChanged();
+    void storeSchedule(TSchedule &s, bool isNew);
+    // Shows a transaction stored from a recurring one on the Transactions page.
+    void showProcessedTransaction(const TTransaction &t);
     // main_window_categories.cpp
     void buildChangeCategoryMenu();
     void changeCategoryTo(int catid);

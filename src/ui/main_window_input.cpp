@@ -57,6 +57,8 @@ void TfmMain::gridKeyReleased(TDataGrid *grid, QKeyEvent *event)
         DeleteTransaction();
     else if (grid == grTransCat && FDm.CheckConnection())
         DeleteSelectedTransactions(grTransCat);
+    else if (grid == grSchedule)
+        DeleteRecurring();
 }
 
 void TfmMain::focusSearchBox()

@@ -205,12 +205,12 @@ void TfmMain::buildPopupMenus()
     attach(grTransactions, pmTransCategory);
 
     pmSchedule = newPopup(this, "pmSchedule");
-    item(pmSchedule, "pmScheduleNew", New, notYetAvailable);
-    item(pmSchedule, "pmScheduleEdit", Edit, notYetAvailable);
-    item(pmSchedule, "pmScheduleDelete", Delete, notYetAvailable);
+    item(pmSchedule, "pmScheduleNew", New, [this] { NewRecurring(); });
+    item(pmSchedule, "pmScheduleEdit", Edit, [this] { EditRecurringItem(); });
+    item(pmSchedule, "pmScheduleDelete", Delete, [this] { DeleteRecurring(); });
     pmSchedule->addSeparator();
-    item(pmSchedule, "Process1", Process, notYetAvailable);
-    item(pmSchedule, "ProcessasToday1", ProcessAsToday, notYetAvailable);
+    item(pmSchedule, "Process1", Process, [this] { ProcessRecurringItem(); });
+    item(pmSchedule, "ProcessasToday1", ProcessAsToday, [this] { ProcessRecurringAsToday(); });
     pmSchedule->addSeparator();
     item(pmSchedule, "pmScheduleBackground", ChangeBackground, background);
     attach(grSchedule, pmSchedule);

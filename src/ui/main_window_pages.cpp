@@ -209,6 +209,7 @@ void TfmMain::buildSchedulePage()
     layout->addWidget(grSchedule, 1);
     connect(
         edSearchSchedule, &TSearchBox::LeaveToGrid, grSchedule, qOverload<>(&QWidget::setFocus));
+    connectScheduleCommands();
 }
 
 void TfmMain::buildCategoriesPage()
@@ -420,14 +421,16 @@ void TfmMain::setupGridLooks(TDataGrid *grid)
     if (grid == grSchedule) {
         // The hold column shows a tick for a held item, centred.
         const int hold = FDm.tmSchedule->FieldIndex(QStringLiteral("hold"));
-        grid->OnCellLook = [this, grid, hold](int recNo, int field, bool, TCellLook &look) {
-            markerLook(grid->DataSet(), recNo, field, look);
-            if (field == hold) {
-                look.Alignment = Qt::AlignCenter;
-                if (!grid->DataSet()->DisplayTextAt(recNo, field).isEmpty())
-                    look.TextOverride = QStringLiteral("\u221A");
-            }
-        };
+        grid->OnCellLook
+            = [this, grid, hold](int recNo, int field, bool selected, TCellLook &look) {
+                  scheduleCellLook(recNo, field, selected, look);
+                  markerLook(grid->DataSet(), recNo, field, look);
+                  if (field == hold) {
+                      look.Alignment = Qt::AlignCenter;
+                      if (!grid->DataSet()->DisplayTextAt(recNo, field).isEmpty())
+                          look.TextOverride = QStringLiteral("\u221A");
+                  }
+              };
         bindText(MainText::Hold, [this](const QString &text) {
             FDm.tmSchedule->FieldByName(QStringLiteral("hold"))->DisplayLabel = text;
             FDm.tmSchedule->LayoutChanged();

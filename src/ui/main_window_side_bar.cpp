@@ -190,8 +190,7 @@ QWidget *TfmMain::buildAddScheduleSheet()
     bindText(MainText::RecurringHelp, [this](const QString &text) { Memo1->setPlainText(text); });
     btAddSchedule = named<QPushButton>(sheet, "btAddSchedule");
     bindText(MainText::AddRecurring, btAddSchedule);
-    // The recurring dialog comes with the Recurring page's own work.
-    connect(btAddSchedule, &QPushButton::clicked, this, &TfmMain::EnsureBudgetFileOpen);
+    connect(btAddSchedule, &QPushButton::clicked, this, &TfmMain::NewRecurring);
     column->addWidget(Memo1, 1);
     column->addWidget(btAddSchedule);
     return sheet;

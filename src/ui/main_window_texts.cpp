@@ -121,6 +121,7 @@ TWindowTexts MainWindowDefaultTexts()
         { 29116,
             QStringLiteral("The database was restored from selected source. Previous database is "
                            "moved to the Recycle Bin.") },
+        { 29117, QStringLiteral("The recurring amount was not set. Continue?") },
         { 29118, QStringLiteral("The transaction amount was not set. Continue?") },
         { 29119,
             QStringLiteral("This category does not exist. Try to set existing category for "

@@ -44,11 +44,6 @@ void TfmMain::DeleteTransaction()
         DeleteSelectedTransactions(grTransactions);
 }
 
-void TfmMain::MakeRecurring()
-{
-    // Making a recurring transaction comes with the Recurring page's own work.
-}
-
 bool TfmMain::ShowTransactionDialog(TTransaction &t)
 {
     return TfmTransaction::EditTransaction(t, FDm, this);

@@ -2,6 +2,7 @@
 #include "ui/ui_hooks.h"
 
 #include "app/data_module.h"
+#include "ui/approve_transactions_window.h"
 #include "ui/db_password_dialog.h"
 #include "ui/initial_setup_dialog.h"
 #include "ui/welcome_dialog.h"
@@ -116,6 +117,13 @@ int TUiHooks::Welcome(TBudgetFile &budgetFile, QString &backup, int dialogType)
         return wcLeft;
     return TfmWelcome::doWelcome(
         *FDm, budgetFile, backup, dialogType, QApplication::activeWindow());
+}
+
+std::vector<int> TUiHooks::ApproveTransactions(const std::vector<TTransaction *> &occurrences)
+{
+    if (!FDm)
+        return {};
+    return TfmApproveTransactions::ShowForApprove(occurrences, *FDm, QApplication::activeWindow());
 }
 
 bool TUiHooks::GetInitialCategories(const std::function<bool(const QString &name)> &nameExists,

@@ -19,6 +19,8 @@ public:
     int Welcome(TBudgetFile &budgetFile, QString &backup, int dialogType) override;
     bool GetInitialCategories(const std::function<bool(const QString &name)> &nameExists,
         const std::function<int(TCategory &category)> &addCategory) override;
+    // The approval window; approves nothing until the data module is set.
+    std::vector<int> ApproveTransactions(const std::vector<TTransaction *> &occurrences) override;
 
 private:
     Tdm *FDm = nullptr;
