@@ -207,6 +207,15 @@ public:
     // Lays the program out right to left for a language written that way.
     void PostTranslate() override;
 
+    // ---- Import and CSV export (main_window_import.cpp) ----------------
+    // Reads a bank statement and stores the ticked transactions.
+    void ImportTransactions();
+    // Tools > Export to CSV...: a save dialog, then ExportShownViewTo.
+    void ExportToCsv();
+    // The category summary of the shown month on the Categories page, the
+    // transactions view otherwise.
+    void ExportShownViewTo(const QString &fileName);
+
     // ---- Printed reports (main_window_print.cpp) ------------------------
     void PrintTransactions();
     void PrintCategories();

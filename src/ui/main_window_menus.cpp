@@ -122,10 +122,10 @@ void TfmMain::buildMenus()
     bindText(MainText::CategoriesSetup, mnCategoriesSetup);
     mnTools->addSeparator();
     ExporttoCSV1 = addItem(mnTools, "ExporttoCSV1", nullptr);
-    connect(ExporttoCSV1, &QAction::triggered, this, notYetAvailable);
+    connect(ExporttoCSV1, &QAction::triggered, this, &TfmMain::ExportToCsv);
     bindText(MainText::ExportToCsv, ExporttoCSV1);
     ImportfromaBankStatement1 = addItem(mnTools, "ImportfromaBankStatement1", nullptr);
-    connect(ImportfromaBankStatement1, &QAction::triggered, this, &TfmMain::EnsureBudgetFileOpen);
+    connect(ImportfromaBankStatement1, &QAction::triggered, this, &TfmMain::ImportTransactions);
     bindText(MainText::ImportFromBankStatement, ImportfromaBankStatement1);
     mnTools->addSeparator();
     DeleteAllTransactions1 = addItem(mnTools, "DeleteAllTransactions1", nullptr);

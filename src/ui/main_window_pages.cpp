@@ -143,7 +143,7 @@ void TfmMain::buildTransactionsPage()
     connect(sbDeleteTransaction, &QToolButton::clicked, this, &TfmMain::DeleteTransaction);
     connect(sbMakeRecurring, &QToolButton::clicked, this, &TfmMain::MakeRecurring);
     connect(sbPrintTransactions, &QToolButton::clicked, this, &TfmMain::PrintTransactions);
-    connect(sbImportTransactions, &QToolButton::clicked, this, &TfmMain::EnsureBudgetFileOpen);
+    connect(sbImportTransactions, &QToolButton::clicked, this, &TfmMain::ImportTransactions);
     connect(edSearchTransactions, &TSearchBox::SearchChanged, this,
         &TfmMain::searchTransactionsChanged);
 

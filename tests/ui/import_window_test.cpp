@@ -1,0 +1,358 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "app/data_module.h"
+#include "app/settings_store.h"
+#include "import/csv_statement.h"
+#include "support/budget_fixture.h"
+#include "support/qtest_main.h"
+#include "ui/import_loading_window.h"
+#include "ui/import_window.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <QTreeWidget>
+
+#include <memory>
+
+namespace {
+
+struct TRow {
+    const char *fitId;
+    const char *amount;
+    const char *name;
+    const char *memo;
+};
+
+// A small statement of one account: a bank account or a credit card.
+QByteArray ofxStatement(bool creditCard, const QList<TRow> &rows)
+{
+    QByteArray text = "OFXHEADER:100\nDATA:OFXSGML\nVERSION:102\n\n<OFX>\n";
+    text += creditCard ? "<CREDITCARDMSGSRSV1><CCSTMTTRNRS><CCSTMTRS><CURDEF>USD\n"
+                         "<CCACCTFROM><ACCTID>4111</CCACCTFROM>\n"
+                       : "<BANKMSGSRSV1><STMTTRNRS><STMTRS><CURDEF>USD\n"
+                         "<BANKACCTFROM><BANKID>1<ACCTID>12345<ACCTTYPE>CHECKING</BANKACCTFROM>\n";
+    text += "<BANKTRANLIST><DTSTART>20240101<DTEND>20240131\n";
+    int day = 1;
+    for (const TRow &row : rows) {
+        text += "<STMTTRN><TRNTYPE>DEBIT<DTPOSTED>202401" + QByteArray::number(10 + day++)
+            + "<TRNAMT>" + row.amount + (row.fitId[0] ? QByteArray("<FITID>") + row.fitId : "")
+            + "<NAME>" + row.name + (row.memo[0] ? QByteArray("<MEMO>") + row.memo : "")
+            + "</STMTTRN>\n";
+    }
+    text += "</BANKTRANLIST>\n";
+    text += creditCard ? "</CCSTMTRS></CCSTMTTRNRS></CREDITCARDMSGSRSV1>"
+                       : "</STMTRS></STMTTRNRS></BANKMSGSRSV1>";
+    text += "</OFX>\n";
+    return text;
+}
+
+QString writeFile(const QString &name, const QByteArray &content)
+{
+    const QString path = MakeTempFolder() + QLatin1Char('/') + name;
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size())
+        qFatal("cannot write %s", qPrintable(path));
+    return path;
+}
+
+QString sharedStatement(const char *relative)
+{
+    return QStringLiteral(HL_SHARED_DIR "/fixtures/statements/") + QString::fromLatin1(relative);
+}
+
+int storeRow(Tdm &dm, TTransaction *T) { return dm.AddTransactionToDB(T); }
+
+// An import window on a fresh budget file.
+struct TImport {
+    TImport() { window = std::make_unique<TfmImportTransactions>(dm()); }
+    ~TImport() { window.reset(); }
+    Tdm &dm() { return *budget.dm; }
+    int AddCategory(const QString &name, int type = ctpExpense)
+    {
+        TCategory category;
+        category.Name = name;
+        category.CategoryType = type;
+        return dm().AddCategory(&category, true);
+    }
+    QList<int> Categories() const
+    {
+        QList<int> ids;
+        for (int row = 0; row < window->RowCount(); ++row)
+            ids << window->RowTransaction(row)->Category;
+        return ids;
+    }
+    int Stored(const QString &where = QStringLiteral("1=1"))
+    {
+        return budget.Value(QStringLiteral("SELECT count(*) FROM transactions WHERE ") + where)
+            .toInt();
+    }
+
+    TBudgetFixture budget;
+    std::unique_ptr<TfmImportTransactions> window;
+};
+
+} // namespace
+
+class ImportWindowTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void theSameOfxFileTwiceLeavesEveryKnownRowUnticked()
+    {
+        TImport import;
+        const QString file = sharedStatement("ofx/ofxparse__checking.ofx");
+        import.window->ShowFile(file);
+        const int rows = import.window->RowCount();
+        QVERIFY(rows > 1);
+        for (int row = 0; row < rows; ++row) {
+            QVERIFY(!import.window->RowTransaction(row)->Reference.isEmpty());
+            QVERIFY(import.window->IsRowTicked(row));
+        }
+        QVERIFY(import.window->AddImportedTransactions(storeRow) > 0);
+        QCOMPARE(import.Stored(), rows);
+
+        TfmImportTransactions again(import.dm());
+        again.ShowFile(file);
+        QCOMPARE(again.RowCount(), rows);
+        const QColor normalText = again.palette().color(QPalette::Text);
+        for (int row = 0; row < rows; ++row) {
+            QCOMPARE(again.RowTransaction(row)->AlreadyAdded, aaInFile);
+            QVERIFY(!again.IsRowTicked(row));
+            QTreeWidgetItem *item = again.RowItem(row);
+            QCOMPARE(item->toolTip(5), QStringLiteral("This transaction is already imported"));
+            QVERIFY(item->foreground(5).color() != normalText);
+        }
+        again.SelectAllBox()->setChecked(false);
+        again.SelectAllBox()->setChecked(true);
+        for (int row = 0; row < rows; ++row)
+            QVERIFY(!again.IsRowTicked(row));
+        QCOMPARE(again.AddImportedTransactions(storeRow), 0);
+        QCOMPARE(import.Stored(), rows);
+    }
+
+    void selectAllTicksAndUnticksOnlyNewRows()
+    {
+        TImport import;
+        import.window->ShowFile(writeFile(QStringLiteral("a.ofx"),
+            ofxStatement(false,
+                { { "N1", "-1.00", "ONE", "" }, { "N2", "-2.00", "TWO", "" },
+                    { "",
+                        "-3.00",
+                        "NO REFERENCE",
+                        "" } })));
+        QCOMPARE(import.window->RowCount(), 3);
+        import.window->SelectAllBox()->setChecked(false);
+        for (int row = 0; row < 3; ++row)
+            QVERIFY(!import.window->IsRowTicked(row));
+        import.window->SelectAllBox()->setChecked(true);
+        for (int row = 0; row < 3; ++row)
+            QVERIFY(import.window->IsRowTicked(row));
+    }
+
+    void aCardPaymentIsLeftUntickedOnACardStatementOnly()
+    {
+        const QList<TRow> rows = { { "P1", "-250.00", "ACME BANK", "Payment - Thank you" },
+            { "P2", "-9.99", "BOOKS", "ORDER 12" } };
+        TImport card;
+        card.window->ShowFile(writeFile(QStringLiteral("card.ofx"), ofxStatement(true, rows)));
+        QCOMPARE(card.window->RowCount(), 2);
+        QCOMPARE(card.window->RowTransaction(0)->AccountType, patCreditCard);
+        QVERIFY(!card.window->IsRowTicked(0));
+        QCOMPARE(card.window->RowTransaction(0)->AlreadyAdded, aaNew);
+        QVERIFY(card.window->IsRowTicked(1));
+        // Not an imported row: Select All may tick it.
+        card.window->SelectAllBox()->setChecked(false);
+        card.window->SelectAllBox()->setChecked(true);
+        QVERIFY(card.window->IsRowTicked(0));
+
+        TImport bank;
+        bank.window->ShowFile(writeFile(QStringLiteral("bank.ofx"), ofxStatement(false, rows)));
+        QVERIFY(bank.window->IsRowTicked(0));
+        QVERIFY(bank.window->IsRowTicked(1));
+    }
+
+    void categorisingOneRowRecategorisesEveryRowWithTheSameNotes()
+    {
+        TImport import;
+        const int food = import.AddCategory(QStringLiteral("Food"));
+        const int groceries = import.AddCategory(QStringLiteral("Groceries"));
+        const int fuel = import.AddCategory(QStringLiteral("Fuel"));
+        import.dm().LearnImportPattern(QStringLiteral("CORNER SHOP"), food);
+        import.dm().LearnImportPattern(QStringLiteral("FUEL STATION"), fuel);
+        import.dm().LoadCategoryImportPatterns();
+
+        import.window->ShowFile(writeFile(QStringLiteral("shop.ofx"),
+            ofxStatement(false,
+                { { "C1", "-5.00", "CORNER SHOP", "" }, { "C2", "-6.00", "corner shop", "" },
+                    { "C3", "-7.00", "CORNER SHOP", "" }, { "C4", "-8.00", "FUEL STATION", "" },
+                    { "C5",
+                        "-9.00",
+                        "MARKET",
+                        "" } })));
+        QCOMPARE(import.Categories(), QList<int>({ food, food, food, fuel, 0 }));
+
+        import.window->SelectRow(1);
+        import.window->SetCategoryItem(groceries);
+        QCOMPARE(import.Categories(), QList<int>({ groceries, groceries, groceries, fuel, 0 }));
+        QCOMPARE(import.window->RowItem(0)->text(2), QStringLiteral("Groceries"));
+        QCOMPARE(import.window->RowTransaction(0)->TransactionType, ttExpense);
+        QCOMPARE(import.dm().SearchImportPattern(QStringLiteral("CORNER SHOP")), groceries);
+        QCOMPARE(import.budget.Value(QStringLiteral("SELECT count(*) FROM catimle")).toInt(), 2);
+    }
+
+    void withLearnOffNothingIsProposedOrLearned()
+    {
+        TImport import;
+        const int food = import.AddCategory(QStringLiteral("Food"));
+        const int pets = import.AddCategory(QStringLiteral("Pets"));
+        import.dm().LearnImportPattern(QStringLiteral("CORNER SHOP"), food);
+        import.dm().LoadCategoryImportPatterns();
+        import.window->LearnBox()->setChecked(false);
+
+        import.window->ShowFile(writeFile(QStringLiteral("shop.ofx"),
+            ofxStatement(false,
+                { { "L1", "-5.00", "CORNER SHOP", "" }, { "L2", "-6.00", "PET STORE", "" },
+                    { "L3",
+                        "-7.00",
+                        "PET STORE",
+                        "" } })));
+        QCOMPARE(import.Categories(), QList<int>({ 0, 0, 0 }));
+
+        import.window->SelectRow(1);
+        import.window->SetCategoryItem(pets);
+        QCOMPARE(import.Categories(), QList<int>({ 0, pets, 0 }));
+        QCOMPARE(import.dm().CategoryImportPatterns.Count(), 1);
+        QCOMPARE(import.budget.Value(QStringLiteral("SELECT count(*) FROM catimle")).toInt(), 1);
+    }
+
+    void aFileCategoryMatchingACategoryNameIsTakenAndLeavesTheNotes()
+    {
+        TImport import;
+        const int groceries = import.AddCategory(QStringLiteral("Groceries"));
+        import.window->ShowFile(writeFile(QStringLiteral("l.qif"),
+            "!Type:Bank\nD01/15/2024\nT-12.30\nN104\nPCorner Shop\nMweekly\nLgroceries\n^\n"
+            "D01/16/2024\nT-1.00\nPKiosk\nLNewspapers\n^\n"));
+        QCOMPARE(import.window->RowCount(), 2);
+        QCOMPARE(import.window->RowTransaction(0)->Category, groceries);
+        QCOMPARE(import.window->RowTransaction(0)->Notes, QStringLiteral("Corner Shop: weekly"));
+        QCOMPARE(import.window->RowTransaction(1)->Category, 0);
+        QCOMPARE(import.window->RowTransaction(1)->Notes, QStringLiteral("Newspapers: Kiosk"));
+    }
+
+    void aQifFileWithDayFirstDatesSwitchesTheDateBox()
+    {
+        TImport import;
+        import.window->DateBox()->setCurrentIndex(0);
+        import.window->ShowFile(writeFile(QStringLiteral("dmy.qif"),
+            "!Type:Bank\nD05/01/2024\nT-1.00\nPFirst\n^\nD25/01/2024\nT-2.00\nPSecond\n^\n"
+            "D03/02/2024\nT-3.00\nPThird\n^\n"));
+        QCOMPARE(import.window->DateBox()->currentIndex(), 1);
+        QVERIFY(import.window->DateBox()->isVisibleTo(import.window.get()));
+        QCOMPARE(import.window->RowCount(), 3);
+        QCOMPARE(import.window->RowTransaction(0)->Date, EncodeDate(2024, 1, 5));
+        QCOMPARE(import.window->RowTransaction(2)->Date, EncodeDate(2024, 2, 3));
+        QCOMPARE(import.window->List()->topLevelItemCount(), 3);
+    }
+
+    void theDateBoxShowsOnlyForQifAndCsvFiles()
+    {
+        TImport import;
+        import.window->ShowFile(writeFile(QStringLiteral("x.ofx"),
+            ofxStatement(false,
+                { { "D1",
+                    "-1.00",
+                    "ONE",
+                    "" } })));
+        QVERIFY(!import.window->DateBox()->isVisibleTo(import.window.get()));
+        QVERIFY(import.window->SourceText()->toPlainText().contains(QStringLiteral("<FITID>D1")));
+    }
+
+    void cancelInTheProgressWindowKeepsTheRowsReadSoFar()
+    {
+        QList<TRow> rows;
+        QList<QByteArray> ids;
+        for (int i = 0; i < 4000; ++i)
+            ids << "R" + QByteArray::number(i);
+        for (const QByteArray &id : ids)
+            rows.append({ id.constData(), "-1.00", "SHOP", "" });
+        const QString file = writeFile(QStringLiteral("big.ofx"), ofxStatement(false, rows));
+
+        TImport import;
+        TfmImportLoading *loading = import.window->LoadingWindow();
+        loading->SetShowDelay(0);
+        bool sawWindow = false;
+        QTimer clicker;
+        QObject::connect(&clicker, &QTimer::timeout, [&] {
+            if (!loading->isVisible())
+                return;
+            sawWindow = true;
+            clicker.stop();
+            QTest::mouseClick(loading->CancelButton(), Qt::LeftButton);
+        });
+        clicker.start(1);
+        import.window->ShowFile(file);
+
+        QVERIFY(sawWindow);
+        QVERIFY(!loading->isVisible());
+        QVERIFY(import.window->RowCount() > 0);
+        QVERIFY(import.window->RowCount() < rows.size());
+        QCOMPARE(import.window->List()->topLevelItemCount(), import.window->RowCount());
+    }
+
+    void theCategoryMenuListsExpensesThenIncomesThenAddNew()
+    {
+        TImport import;
+        import.AddCategory(QStringLiteral("Rent"));
+        import.AddCategory(QStringLiteral("Books"));
+        import.AddCategory(QStringLiteral("Salary"), ctpIncome);
+        const std::unique_ptr<QMenu> menu = import.window->BuildCategoryMenu();
+        QStringList entries;
+        for (const QAction *action : menu->actions())
+            entries << (action->isSeparator() ? QStringLiteral("-") : action->text());
+        QCOMPARE(entries,
+            QStringList({ QStringLiteral("Books"), QStringLiteral("Rent"), QStringLiteral("-"),
+                QStringLiteral("Salary"), QStringLiteral("-"),
+                QStringLiteral("Add New Category") }));
+    }
+
+    void proceedStoresTheTickedRowsAndRemembersTheDateBox()
+    {
+        TImport import;
+        import.window.reset();
+        const QString file = writeFile(QStringLiteral("p.ofx"),
+            ofxStatement(false,
+                { { "S1", "-1.00", "ONE", "" }, { "S2", "-2.00", "TWO", "" },
+                    { "S3", "-3.00", "THREE", "" } }));
+        TfmImportTransactions::SetFileChooser(
+            [file](QWidget *, const QString &, const QString &) { return file; });
+        QTimer::singleShot(0, [] {
+            auto *window = qobject_cast<TfmImportTransactions *>(QApplication::activeModalWidget());
+            QVERIFY(window);
+            QTRY_COMPARE(window->RowCount(), 3);
+            window->SetRowTicked(1, false);
+            window->DateBox()->setCurrentIndex(1);
+            window->findChild<QPushButton *>(QStringLiteral("btProceed"))->click();
+        });
+        const int lastId = TfmImportTransactions::ShowForImport(storeRow, import.dm());
+        TfmImportTransactions::SetFileChooser(nullptr);
+
+        QVERIFY(lastId > 0);
+        QCOMPARE(import.Stored(), 2);
+        QCOMPARE(import.Stored(QStringLiteral("reference='S2'")), 0);
+        QCOMPARE(import.budget
+                     .Value(QStringLiteral("SELECT reference FROM transactions WHERE "
+                                           "tid=%1")
+                                .arg(lastId))
+                     .toString(),
+            QStringLiteral("S3"));
+        QCOMPARE(import.dm().Storage()->ReadInteger(QStringLiteral("Import/QIFDateFormat"), 0), 1);
+    }
+};
+
+HL_QTEST_MAIN(ImportWindowTest)
+#include "import_window_test.moc"
