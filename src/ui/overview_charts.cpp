@@ -11,6 +11,7 @@
 #include <QBarSet>
 #include <QChart>
 #include <QChartView>
+#include <QFont>
 #include <QLegendMarker>
 #include <QLocale>
 #include <QPainter>
@@ -24,6 +25,8 @@
 namespace {
 
 const QString kValueFormat = QStringLiteral(",0.00;-,0.00");
+// Slices below this share of their pie show no mark beside them.
+constexpr double kSmallestMarkedShare = 0.03;
 
 // Keeps a data set's views quiet for the life of the guard, also on errors.
 class TControlsDisabled {
@@ -138,7 +141,8 @@ QPieSeries *newPie(
         QPieSlice *item = series->append(PieSliceMark(slice, total, valueMarks), slice.Value);
         item->setColor(slice.Color);
         item->setBorderColor(QColor(64, 64, 64));
-        item->setLabelVisible(true);
+        // Marks of thin slices would pile up on each other; the legend names them.
+        item->setLabelVisible(total > 0 && slice.Value / total >= kSmallestMarkedShare);
         item->setLabelBrush(Qt::black);
         item->setLabelArmLengthFactor(0.12);
         if (!biggest || slice.Value > biggest->value())
@@ -238,6 +242,8 @@ void ShowTotalsChart(QChart &chart, const std::vector<TMonthTotals> &months, boo
     valueAxis->applyNiceNumbers();
     valueAxis->setLabelFormat(QStringLiteral("%.0f"));
     valueAxis->setGridLineColor(QColor(224, 224, 224));
+    // Thousands separators and the decimal sign as the user writes them.
+    chart.setLocalizeNumbers(true);
     chart.addAxis(valueAxis, Qt::AlignLeft);
     series->attachAxis(valueAxis);
 }
@@ -385,6 +391,10 @@ void ShowExpensesChart(QChart &chart, const TExpensesPie &pie, int sheetSize)
 {
     clearChart(chart);
     chart.setTitle(pie.Title);
+    QFont titleFont = chart.titleFont();
+    titleFont.setBold(true);
+    chart.setTitleFont(titleFont);
+    chart.legend()->setAlignment(Qt::AlignRight);
     QPieSeries *spending
         = newPie(pie.SpendingName, pie.Spending, pieShare(chart, sheetSize / 6, sheetSize), false);
     chart.addSeries(spending);
@@ -396,7 +406,8 @@ void ShowExpensesChart(QChart &chart, const TExpensesPie &pie, int sheetSize)
     spending->setHorizontalPosition(0.4);
     QPieSeries *overspending = newPie(
         pie.OverspendingName, pie.Overspending, pieShare(chart, sheetSize / 10, sheetSize), true);
-    overspending->setHorizontalPosition(0.85);
+    overspending->setHorizontalPosition(0.78);
+    overspending->setVerticalPosition(0.26);
     chart.addSeries(overspending);
     // The legend lists the spending only.
     for (QLegendMarker *marker : chart.legend()->markers(overspending))
