@@ -84,6 +84,8 @@ private slots:
     void heldItemIsCountedNeverOfferedAndStoredByProcess();
     void randomItemIsNeverOfferedAndStoredBySaveAndProcess();
     void recurFromATransactionStartsAsRandomToday();
+    void doubleClickEditsAndSaveAndProcessStoresAHeldItemsOccurrence();
+    void quickAddCategoryFollowsTheCurrentRow();
     void deletingTheLastRowSelectsTheOneBefore();
     void cellLooksMarkDueHeldRunOutAndThisMonthsAmounts();
 };
@@ -285,6 +287,61 @@ void TSchedulePageTest::recurFromATransactionStartsAsRandomToday()
     QCOMPARE(stored.Notes, QStringLiteral("Gym"));
     QCOMPARE(storedNext(f, stored.Id), iso(today));
     QCOMPARE(storedTransactionDates(f), QStringList { iso(lastMonth) });
+}
+
+void TSchedulePageTest::doubleClickEditsAndSaveAndProcessStoresAHeldItemsOccurrence()
+{
+    TMainWindowFixture f;
+    const TDateTime today = Today();
+    const int atid = addSchedule(f, today - 2, kWeekly, 40, true);
+    f.Open();
+    showRecurringPage(f, atid);
+    TDataGrid *grid = f.window->ScheduleGrid();
+    const QPoint cell = f.CellCentre(grid, f.dm().tmSchedule->RecNo(), QStringLiteral("notes"));
+
+    // Saving changes the item only.
+    WhenShown<TfmSchedule>([](TfmSchedule &dialog) {
+        dialog.findChild<TCalcEdit *>(QStringLiteral("edAmount"))->setValue(45);
+        dialog.findChild<QPushButton *>(QStringLiteral("btSave"))->click();
+    });
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell);
+    QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, cell);
+    QCOMPARE(f.budget.Value(QStringLiteral("select outflow from schedule")).toDouble(), 45.0);
+    QVERIFY(storedTransactionDates(f).isEmpty());
+    QCOMPARE(currentAtid(f), atid);
+
+    // "Save && Process" stores the held item's due occurrence and moves it on.
+    WhenShown<TfmSchedule>([](TfmSchedule &dialog) {
+        dialog.findChild<QPushButton *>(QStringLiteral("btSaveAndProcess"))->click();
+    });
+    f.Child<QToolButton>("sbEditSchedule")->click();
+    QCOMPARE(f.hooks().ApprovalWindows, 0);
+    QCOMPARE(storedTransactionDates(f), QStringList { iso(today - 2) });
+    QCOMPARE(storedNext(f, atid), iso(today + 5));
+    QCOMPARE(f.Child<QTabWidget>("pcMain")->currentIndex(), 0);
+    QCOMPARE(f.Rows().FieldByName(QStringLiteral("outflow"))->AsFloat(), 45.0);
+}
+
+void TSchedulePageTest::quickAddCategoryFollowsTheCurrentRow()
+{
+    TMainWindowFixture f;
+    const int rent = f.AddCategory(QStringLiteral("Rent"), ctpExpense);
+    const int salary = f.AddCategory(QStringLiteral("Salary"), ctpIncome);
+    const int rentItem = addSchedule(f, Today() + 3, kMonthly, 800);
+    const int salaryItem = addSchedule(f, Today() + 3, kMonthly, 2000, false, 0, ttIncome);
+    f.budget.Sql(
+        QStringLiteral("update schedule set catid=%1 where atid=%2").arg(rent).arg(rentItem));
+    f.budget.Sql(
+        QStringLiteral("update schedule set catid=%1 where atid=%2").arg(salary).arg(salaryItem));
+    f.Open();
+    auto *box = f.Child<TCategoryComboBox>("cbCategory");
+    showRecurringPage(f, salaryItem);
+    showRecurringPage(f, rentItem);
+    QCOMPARE(box->CurrentCategoryId(), rent);
+    // An income item leaves the expense box alone but still moves the summary.
+    showRecurringPage(f, salaryItem);
+    QCOMPARE(box->CurrentCategoryId(), rent);
+    QCOMPARE(f.dm().quCategories->FieldByName(QStringLiteral("catid"))->AsInteger(), salary);
 }
 
 void TSchedulePageTest::deletingTheLastRowSelectsTheOneBefore()
