@@ -110,6 +110,8 @@ void TfmMain::printChartPreview(QChartView *chart)
     printer.setPageOrientation(QPageLayout::Landscape);
     QPrintPreviewDialog preview(&printer, this);
     preview.setObjectName(QStringLiteral("ChartPrintPreview"));
+    // The dialog's own size shows the page too small to judge.
+    preview.resize(size() * 0.9);
     connect(&preview, &QPrintPreviewDialog::paintRequested, this, [chart](QPrinter *target) {
         QPainter painter(target);
         RenderChartPage(*chart, painter, painter.viewport());
