@@ -204,8 +204,10 @@ public:
     void AddEditTranslation();
     // Refills Settings > Language with the languages that have a translation.
     void RebuildLanguageMenu();
-    // Lays the program out right to left for a language written that way.
+    // Lays the program out right to left for a language written that way,
+    // and widens the side bar when its texts need it.
     void PostTranslate() override;
+    void fitSideBarToTexts();
 
     // ---- Import and CSV export (main_window_import.cpp) ----------------
     // Reads a bank statement and stores the ticked transactions.

@@ -13,7 +13,12 @@
 
 #include <QAction>
 #include <QGuiApplication>
+#include <QLayout>
 #include <QMenu>
+#include <QRadioButton>
+#include <QStackedWidget>
+
+#include <algorithm>
 
 namespace {
 
@@ -90,4 +95,29 @@ void TfmMain::PostTranslate()
 {
     const bool rightToLeft = IsRightToLeftLanguage(GetTranslator()->Language());
     QGuiApplication::setLayoutDirection(rightToLeft ? Qt::RightToLeft : Qt::LeftToRight);
+    fitSideBarToTexts();
+}
+
+void TfmMain::fitSideBarToTexts()
+{
+    // The side bar keeps its designed width unless the texts of a language
+    // need more: the quick-add panel's type buttons share one line.
+    const char *designed = "designedWidth";
+    if (!paSideBar->property(designed).isValid())
+        paSideBar->setProperty(designed, paSideBar->width());
+    QLayout *sheet = tsAddTransaction->layout();
+    int typesRow = 0;
+    for (int i = 0; i < sheet->count(); ++i) {
+        QLayout *row = sheet->itemAt(i)->layout();
+        if (!row || row->indexOf(rbOutFlow) < 0)
+            continue;
+        typesRow = row->spacing() * (row->count() - 1);
+        for (QWidget *button : { rbOutFlow, rbInFlow, rbRefund })
+            typesRow += button->sizeHint().width();
+    }
+    const QMargins sheetMargins = sheet->contentsMargins();
+    const QMargins barMargins = paSideBar->layout()->contentsMargins();
+    const int needed = typesRow + sheetMargins.left() + sheetMargins.right() + barMargins.left()
+        + barMargins.right() + 2 * pcAdd->frameWidth();
+    paSideBar->setFixedWidth(std::max(paSideBar->property(designed).toInt(), needed));
 }

@@ -11,8 +11,10 @@
 
 #include <QDir>
 #include <QFile>
+#include <QLayout>
 #include <QMenu>
 #include <QMenuBar>
+#include <QRadioButton>
 #include <QSet>
 
 namespace {
@@ -147,6 +149,12 @@ void TLanguageMenuTest::switchingToGermanAndBackRetranslatesEveryOpenWindow()
     // Names that come from the data module's texts are reloaded.
     QCOMPARE(addNewEntry(f), QString("Neu hinzufügen..."));
     QCOMPARE(f.dm().ScheduleTypes.value(2), QString("Wöchentlich"));
+    // Long names of the transaction types are shown whole.
+    QCoreApplication::processEvents();
+    for (const char *name : { "rbOutFlow", "rbInFlow", "rbRefund" }) {
+        auto *button = f.Child<QRadioButton>(name);
+        QVERIFY2(button->width() >= button->sizeHint().width(), name);
+    }
 
     chooseLanguage(f, "en");
     QCOMPARE(fileMenuTitle(f), QString("File"));
