@@ -25,10 +25,12 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QScrollBar>
+#include <QStyledItemDelegate>
 #include <QTabWidget>
 #include <QTimer>
 #include <QTreeWidget>
@@ -77,6 +79,22 @@ QString chooseWithFileDialog(QWidget *parent, const QString &title, const QStrin
 {
     return QFileDialog::getOpenFileName(parent, title, QString(), filter);
 }
+
+// Draws the list's grid lines under and to the right of every cell.
+class TGridLineDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    void paint(QPainter *painter, const QStyleOptionViewItem &option,
+        const QModelIndex &index) const override
+    {
+        QStyledItemDelegate::paint(painter, option, index);
+        painter->save();
+        painter->setPen(option.palette.color(QPalette::Midlight));
+        painter->drawLine(option.rect.bottomLeft(), option.rect.bottomRight());
+        painter->drawLine(option.rect.topRight(), option.rect.bottomRight());
+        painter->restore();
+    }
+};
 
 TfmImportTransactions::TFileChooser &fileChooser()
 {
@@ -168,9 +186,7 @@ void TfmImportTransactions::buildControls()
     lvTransactions->setSelectionMode(QAbstractItemView::SingleSelection);
     lvTransactions->setEditTriggers(QAbstractItemView::NoEditTriggers);
     lvTransactions->setContextMenuPolicy(Qt::CustomContextMenu);
-    lvTransactions->setStyleSheet(
-        QStringLiteral("QTreeView::item { border-right: 1px solid #d8d8d8; "
-                       "border-bottom: 1px solid #d8d8d8; }"));
+    lvTransactions->setItemDelegate(new TGridLineDelegate(lvTransactions));
     lvTransactions->setToolTip(kListHint);
     meSource = NamedWidget<QPlainTextEdit>(pcPages, "meSource");
     meSource->setReadOnly(true);
@@ -354,6 +370,7 @@ void TfmImportTransactions::ShowFile(const QString &aFileName)
     cbDateFormat->setVisible(datesMatter);
     sizeColumns();
     ApplyRules(-1, QString());
+    lvTransactions->scrollToTop();
 }
 
 void TfmImportTransactions::readStatement(const QString &fileName, const QString &extension)
