@@ -40,9 +40,6 @@ QMenu *newPopup(QWidget *owner, const char *name)
     return menu;
 }
 
-// Commands whose windows come with later work are present and do nothing yet.
-void notYetAvailable() { }
-
 } // namespace
 
 void TfmMain::buildMenus()
