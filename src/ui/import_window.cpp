@@ -216,6 +216,10 @@ void TfmImportTransactions::buildControls()
         if (!edFileName->LineEdit()->hasFocus())
             loadNamedFile();
     });
+    connect(pcPages, &QTabWidget::currentChanged, this, [this] {
+        if (pcPages->currentWidget() == meSource)
+            showPendingSource();
+    });
     connect(chSelectAll, &QCheckBox::toggled, this, &TfmImportTransactions::selectAllToggled);
     connect(lvTransactions, &QWidget::customContextMenuRequested, this,
         &TfmImportTransactions::showCategoryMenu);
@@ -361,7 +365,11 @@ void TfmImportTransactions::ShowFile(const QString &aFileName)
     QFile file(aFileName);
     if (!file.open(QIODevice::ReadOnly))
         return;
-    meSource->setPlainText(DecodeStatementText(file.readAll()));
+    // A statement of many thousand lines is laid out only when its page is opened.
+    FPendingSource = DecodeStatementText(file.readAll());
+    meSource->clear();
+    if (pcPages->currentWidget() == meSource)
+        showPendingSource();
     file.close();
 
     readStatement(aFileName, extension);
@@ -371,6 +379,14 @@ void TfmImportTransactions::ShowFile(const QString &aFileName)
     sizeColumns();
     ApplyRules(-1, QString());
     lvTransactions->scrollToTop();
+}
+
+void TfmImportTransactions::showPendingSource()
+{
+    if (FPendingSource.isNull())
+        return;
+    meSource->setPlainText(FPendingSource);
+    FPendingSource = QString();
 }
 
 void TfmImportTransactions::readStatement(const QString &fileName, const QString &extension)

@@ -99,6 +99,7 @@ private:
     void browseAndLoad();
     void loadNamedFile();
     void readStatement(const QString &fileName, const QString &extension);
+    void showPendingSource();
     void TryImportCallback(std::unique_ptr<TParsedTransaction> PT);
     void ChangeDateFormat();
     bool LoadingProgress(int loadmode, int progress);
@@ -118,6 +119,8 @@ private:
     std::vector<std::unique_ptr<TTransaction>> FRows;
     std::unique_ptr<TfmImportLoading> FLoading;
     bool FActivated = false;
+    // The file's text until the Source page first shows it.
+    QString FPendingSource;
     TFileNameEdit *edFileName;
     QPushButton *btLoad;
     QLabel *laTip;

@@ -269,6 +269,7 @@ private slots:
                     "ONE",
                     "" } })));
         QVERIFY(!import.window->DateBox()->isVisibleTo(import.window.get()));
+        import.window->Pages()->setCurrentWidget(import.window->SourceText());
         QVERIFY(import.window->SourceText()->toPlainText().contains(QStringLiteral("<FITID>D1")));
     }
 
