@@ -1,8 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "main_window_fixture.h"
 #include "support/qtest_main.h"
+#include "ui/import_window.h"
 
 #include <QFile>
+#include <QPushButton>
+#include <QTimer>
 
 namespace {
 
@@ -26,6 +29,46 @@ class ImportMainWindowTest : public QObject {
     Q_OBJECT
 
 private slots:
+    void importStoresTheTickedRowsAndShowsTheLastOne()
+    {
+        TMainWindowFixture f;
+        TTestMainWindow &w = f.Open();
+        const QString file = MakeTempFolder() + QStringLiteral("/month.ofx");
+        QFile out(file);
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        const QByteArray posted
+            = QDate::currentDate().toString(QStringLiteral("yyyyMMdd")).toLatin1();
+        QByteArray text = "OFXHEADER:100\nDATA:OFXSGML\nVERSION:102\n\n<OFX>\n"
+                          "<BANKMSGSRSV1><STMTTRNRS><STMTRS><CURDEF>USD\n"
+                          "<BANKACCTFROM><BANKID>1<ACCTID>9<ACCTTYPE>CHECKING</BANKACCTFROM>\n"
+                          "<BANKTRANLIST><DTSTART>20000101<DTEND>20991231\n";
+        text += "<STMTTRN><TRNTYPE>DEBIT<DTPOSTED>" + posted
+            + "<TRNAMT>-4.20<FITID>M1<NAME>BAKERY</STMTTRN>\n";
+        text += "<STMTTRN><TRNTYPE>CREDIT<DTPOSTED>" + posted
+            + "<TRNAMT>100.00<FITID>M2<NAME>REFUND DESK</STMTTRN>\n";
+        text += "</BANKTRANLIST>\n</STMTRS></STMTTRNRS></BANKMSGSRSV1></OFX>\n";
+        out.write(text);
+        out.close();
+        TfmImportTransactions::SetFileChooser(
+            [file](QWidget *, const QString &, const QString &) { return file; });
+        int rowsRead = -1;
+        QTimer::singleShot(0, [&rowsRead] {
+            auto *window = qobject_cast<TfmImportTransactions *>(QApplication::activeModalWidget());
+            QVERIFY(window);
+            for (int wait = 0; wait < 100 && window->RowCount() < 2; ++wait)
+                QTest::qWait(20);
+            rowsRead = window->RowCount();
+            window->findChild<QPushButton *>(QStringLiteral("btProceed"))->click();
+        });
+        w.ImportTransactions();
+        TfmImportTransactions::SetFileChooser(nullptr);
+
+        QCOMPARE(rowsRead, 2);
+        QCOMPARE(f.Rows().RecordCount(), 2);
+        QCOMPARE(
+            f.Rows().FieldByName(QStringLiteral("reference"))->AsString(), QStringLiteral("M2"));
+    }
+
     void exportWritesTheViewOfThePageShown()
     {
         TMainWindowFixture f;
