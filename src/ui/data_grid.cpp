@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/data_grid.h"
 
+#include "app/date_time.h"
 #include "app/settings_store.h"
 #include "data/data_set.h"
 #include "ui/category_marker.h"
@@ -140,8 +141,21 @@ void TDataGrid::applyColumns()
         titles->setSectionHidden(column, false);
         titles->moveSection(titles->visualIndex(column), visual++);
         if (wanted.Width > 0)
-            titles->resizeSection(column, wanted.Width);
+            titles->resizeSection(column, std::max(wanted.Width, minimumWidthOf(column)));
     }
+}
+
+int TDataGrid::minimumWidthOf(int column) const
+{
+    // The designed widths were measured in a narrower font; a date column
+    // must still show a whole date rather than "8 Dec ...".
+    const TField *field = DataSet()->Fields(FieldIndexOfColumn(column));
+    if (field->DataType() != TFieldType::ftDate && field->DataType() != TFieldType::ftDateTime)
+        return 0;
+    const QVariant widestDay = field->Coerce(QVariant(DateTimeFromQDate(QDate(2026, 12, 28))));
+    const int cellMargins
+        = 2 * style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 8;
+    return fontMetrics().horizontalAdvance(field->DisplayTextOf(widestDay)) + cellMargins;
 }
 
 QString TDataGrid::FieldNameOfColumn(int column) const

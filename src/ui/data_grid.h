@@ -116,6 +116,8 @@ protected:
 private:
     friend class TDataGridDelegate;
     void applyColumns();
+    // The narrowest a column may start at, so its values are not cut.
+    int minimumWidthOf(int column) const;
     void onTitleClicked(int column);
     void resortDataSet();
     TCellLook cellLook(int row, int column, bool selected) const;

@@ -47,8 +47,11 @@ TfmMain::TfmMain(Tdm &dm, QWidget *parent)
     buildPopupMenus();
     applyTexts();
     RegisterWithTranslator(this);
-    // The designed size, wide enough for the Transactions tool bar in this font.
-    const int toolBarWidth = paSideBar->width() + ToolBar2->sizeHint().width() + 24;
+    // The designed size, wide enough for every page's tool bar in this font.
+    int widestToolBar = 0;
+    for (QToolBar *bar : { ToolBar2, ToolBar4, ToolBar1 })
+        widestToolBar = std::max(widestToolBar, bar->sizeHint().width());
+    const int toolBarWidth = paSideBar->width() + widestToolBar + 24;
     resize(QSize(std::max(704, toolBarWidth), 594).expandedTo(minimumSizeHint()));
     CenterOnScreen(this);
 

@@ -86,7 +86,15 @@ void TfmMain::RefreshCategoriesView(int catid)
     FDirty &= ~DirtyFlag::Categories;
 }
 
-void TfmMain::RefreshOverviewView() { ShowTotalsOverview(); }
+void TfmMain::RefreshOverviewView()
+{
+    ShowTotalsOverview();
+    // The pie would otherwise keep the figures of before the change (another
+    // month, new transactions, another budget file) until a choice is clicked.
+    FExpensesPieBuilt = false;
+    if (pcCharts->currentWidget() == tsExpenses)
+        ShowExpensesPie();
+}
 
 // ---- Pages ---------------------------------------------------------------------------
 

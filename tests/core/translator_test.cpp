@@ -420,12 +420,15 @@ TEST_F(TranslatorTest, BuiltInEnglishFileHoldsEverySection)
         { "TfmSchedule", 27001, 27017, {} },
         { "TfmTransaction", 28001, 28010, {} },
         { "TfmMain", 29002, 29141,
-            { 29023, 29032, 29033, 29082, 29084, 29091, 29102, 29103, 29106, 29107, 29108, 29117,
-                29120, 29122 } },
+            { 29023, 29032, 29033, 29082, 29084, 29091, 29102, 29103, 29106, 29107, 29108, 29120,
+                29122 } },
         { "TDM", 30001, 30046, { 30009, 30013, 30014, 30019 } },
         { "TfmSelfUpdate", 31001, 31007, {} },
         { "TfmSelfTranslate", 32001, 32014, { 32004, 32006 } },
         { "TfmUpdateCheck", 64001, 64006, {} },
+        { "TfmAbout", 65001, 65014, {} },
+        { "TfmCrashReport", 33001, 33007, {} },
+        { "TfmHelp", 34001, 34005, {} },
     };
 
     TLingwellTranslator translator(kAppName);

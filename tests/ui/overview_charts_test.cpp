@@ -368,6 +368,14 @@ void TOverviewChartsTest::overviewPageFollowsItsControlsAndPrints()
     QCOMPARE(slices->count(), 2); // Food and Net Income
     f.Child<QRadioButton>("rgCategoriesOrGroups1")->click();
     QVERIFY(pie->chart()->title().endsWith(QStringLiteral("by groups")));
+    f.Child<QRadioButton>("rgCategoriesOrGroups0")->click();
+
+    // A change to the budget file redraws the pie shown, not only a click.
+    const int rent = f.AddCategory(QStringLiteral("Rent"), 1);
+    f.AddTransaction(DayOfThisMonth(3), ttExpense, rent, 200);
+    window.MarkDirty(DirtyFlag::Overview, true);
+    slices = qobject_cast<QPieSeries *>(pie->chart()->series()[0]);
+    QCOMPARE(slices->count(), 3); // Food, Rent and Net Income
 
     // The printed page shows the chart.
     QImage page(800, 600, QImage::Format_RGB32);
