@@ -152,10 +152,15 @@ int TDataGrid::minimumWidthOf(int column) const
     const TField *field = DataSet()->Fields(FieldIndexOfColumn(column));
     if (field->DataType() != TFieldType::ftDate && field->DataType() != TFieldType::ftDateTime)
         return 0;
-    const QVariant widestDay = field->Coerce(QVariant(DateTimeFromQDate(QDate(2026, 12, 28))));
+    // Measured on a sample day rather than through the field's text handler,
+    // which may read the current row of a data set not yet filled.
+    const TDateTime widestDay = DateTimeFromQDate(QDate(2026, 12, 28));
+    const QString text = field->DisplayFormat.isEmpty()
+        ? FormatShortDate(widestDay)
+        : ToQDateTime(widestDay).toString(field->DisplayFormat);
     const int cellMargins
         = 2 * style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 8;
-    return fontMetrics().horizontalAdvance(field->DisplayTextOf(widestDay)) + cellMargins;
+    return fontMetrics().horizontalAdvance(text) + cellMargins;
 }
 
 QString TDataGrid::FieldNameOfColumn(int column) const
