@@ -24,6 +24,9 @@
 #include <cstring>
 #include <iostream>
 #include <sys/resource.h>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 using statement_generator::TFormat;
 
@@ -57,6 +60,17 @@ QString Statement(TFormat format, int count)
             std::cerr << "cannot write " << path.toStdString() << "\n";
     }
     return path;
+}
+
+// Hands the memory of the previous round back to the system, so that every
+// round of every size reads into a fresh heap as the program's first import
+// does; otherwise a small statement reuses the pages of the round before and
+// looks faster per transaction than a large one only for that reason.
+void ReleaseFreedMemory()
+{
+#if defined(__GLIBC__)
+    malloc_trim(0);
+#endif
 }
 
 int Read(
@@ -96,6 +110,8 @@ void ReadStatement(benchmark::State &state, TFormat format)
             state.SkipWithError("wrong number of transactions");
         state.PauseTiming();
         kept.clear();
+        kept.shrink_to_fit();
+        ReleaseFreedMemory();
         state.ResumeTiming();
     }
     state.SetBytesProcessed(state.iterations() * QFileInfo(path).size());
