@@ -265,3 +265,19 @@ private:
     bool FFiltered = false;
     int FDisableCount = 0;
 };
+
+// Keeps a data set's views quiet for the life of the guard, also on errors.
+class TControlsDisabled {
+public:
+    explicit TControlsDisabled(TDataSet &data)
+        : FData(data)
+    {
+        FData.DisableControls();
+    }
+    ~TControlsDisabled() { FData.EnableControls(); }
+    TControlsDisabled(const TControlsDisabled &) = delete;
+    TControlsDisabled &operator=(const TControlsDisabled &) = delete;
+
+private:
+    TDataSet &FData;
+};

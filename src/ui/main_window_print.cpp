@@ -64,22 +64,6 @@ QString MonthAndYear(TDateTime date)
         .arg(YearOf(date), 4, 10, QLatin1Char('0'));
 }
 
-// Gives back a data set's controls however the report ends.
-class TControlsDisabled {
-public:
-    explicit TControlsDisabled(TDataSet &data)
-        : FData(data)
-    {
-        FData.DisableControls();
-    }
-    ~TControlsDisabled() { FData.EnableControls(); }
-    TControlsDisabled(const TControlsDisabled &) = delete;
-    TControlsDisabled &operator=(const TControlsDisabled &) = delete;
-
-private:
-    TDataSet &FData;
-};
-
 // The start of the last twelve months up to date's month: the first day of
 // the month after the one that holds the day 365 days before the first day
 // of date's month.

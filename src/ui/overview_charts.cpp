@@ -28,22 +28,6 @@ const QString kValueFormat = QStringLiteral(",0.00;-,0.00");
 // Slices below this share of their pie show no mark beside them.
 constexpr double kSmallestMarkedShare = 0.03;
 
-// Keeps a data set's views quiet for the life of the guard, also on errors.
-class TControlsDisabled {
-public:
-    explicit TControlsDisabled(TDataSet &data)
-        : FData(data)
-    {
-        FData.DisableControls();
-    }
-    ~TControlsDisabled() { FData.EnableControls(); }
-    TControlsDisabled(const TControlsDisabled &) = delete;
-    TControlsDisabled &operator=(const TControlsDisabled &) = delete;
-
-private:
-    TDataSet &FData;
-};
-
 void runQuery(TQuery &query, const TDateRange &range)
 {
     Tdm::PrepareDataSet(&query, range.From, range.To);
