@@ -25,7 +25,9 @@ namespace {
 const QString kToolBarStyle = QStringLiteral(
     "QToolBar { border: none; spacing: 0px; padding: 1px;"
     " background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #fdfdfd, stop:1 #dfe5ec); }"
-    "QToolButton { padding: 1px 0px; }");
+    "QToolButton { padding: 1px 0px; }"
+    // A split button needs room for its arrow, or its caption is cut ("P...t").
+    "QToolButton[popupMode=\"1\"] { padding-right: 13px; }");
 
 QVBoxLayout *pageLayout(QWidget *page)
 {
