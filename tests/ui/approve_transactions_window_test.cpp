@@ -2,6 +2,7 @@
 // The approval window of due occurrences: its rows, Select All, editing an
 // occurrence in place and what Proceed and Cancel give back.
 #include "support/budget_fixture.h"
+#include "support/dialog_driving.h"
 #include "support/qtest_main.h"
 #include "ui/approve_transactions_window.h"
 #include "ui/transaction_dialog.h"
@@ -49,21 +50,6 @@ QStringList rowTexts(QTableWidget *list, int row)
     for (int column = 0; column < list->columnCount(); ++column)
         texts << list->item(row, column)->text();
     return texts;
-}
-
-// Runs action on the first modal window of type T that shows.
-template <typename T> void whenShown(std::function<void(T &)> action)
-{
-    auto *timer = new QTimer;
-    QObject::connect(timer, &QTimer::timeout, [timer, action] {
-        auto *window = qobject_cast<T *>(QApplication::activeModalWidget());
-        if (!window)
-            return;
-        timer->stop();
-        timer->deleteLater();
-        action(*window);
-    });
-    timer->start(5);
 }
 
 } // namespace
@@ -126,7 +112,7 @@ void TApproveTransactionsWindowTest::selectAllAndProceedGiveTheCheckedPositionsI
     owned.push_back(occurrence(kMonthly, EncodeDate(2026, 3, 1), 0, 800, 0, QString()));
     owned.push_back(occurrence(kWeekly, EncodeDate(2026, 3, 9), 0, 30, 0, QString()));
 
-    whenShown<TfmApproveTransactions>([](TfmApproveTransactions &window) {
+    WhenShown<TfmApproveTransactions>([](TfmApproveTransactions &window) {
         auto *list = window.findChild<QTableWidget *>(QStringLiteral("lvApprove"));
         auto *all = window.findChild<QCheckBox *>(QStringLiteral("ckSelectAll"));
         all->click();
@@ -155,7 +141,7 @@ void TApproveTransactionsWindowTest::doubleClickEditsTheOccurrenceInPlace()
     auto *list = window.findChild<QTableWidget *>(QStringLiteral("lvApprove"));
 
     const QDate later(2026, 3, 6);
-    whenShown<TfmTransaction>([later](TfmTransaction &dialog) {
+    WhenShown<TfmTransaction>([later](TfmTransaction &dialog) {
         dialog.findChild<QDateEdit *>(QStringLiteral("edDate"))->setDate(later);
         dialog.findChild<QPushButton *>(QStringLiteral("btSave"))->click();
     });
@@ -179,7 +165,7 @@ void TApproveTransactionsWindowTest::cancelAndAnEmptyListApproveNothing()
 
     std::vector<std::unique_ptr<TTransaction>> owned;
     owned.push_back(occurrence(kWeekly, EncodeDate(2026, 3, 2), 0, 30, 0, QString()));
-    whenShown<TfmApproveTransactions>([](TfmApproveTransactions &window) {
+    WhenShown<TfmApproveTransactions>([](TfmApproveTransactions &window) {
         window.findChild<QPushButton *>(QStringLiteral("btCancel"))->click();
     });
     QVERIFY(TfmApproveTransactions::ShowForApprove(pointers(owned), *budget.dm).empty());

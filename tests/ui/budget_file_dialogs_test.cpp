@@ -3,6 +3,7 @@
 // headless against a real data module with its own settings file.
 #include "app/data_module.h"
 #include "app/user_hooks.h"
+#include "support/dialog_driving.h"
 #include "support/qtest_main.h"
 #include "ui/budget_file_manager.h"
 #include "ui/db_password_dialog.h"
@@ -63,47 +64,21 @@ public:
     }
 };
 
-// Runs action on the modal dialog of type TDialog as soon as it shows. The
-// action must close the dialog; one that never shows is given up after 5 s.
-template <typename TDialog> void whenShown(std::function<void(TDialog &)> action)
-{
-    auto *timer = new QTimer;
-    const QDeadlineTimer deadline(5000);
-    QObject::connect(timer, &QTimer::timeout, [timer, action, deadline] {
-        auto *dialog = qobject_cast<TDialog *>(QApplication::activeModalWidget());
-        if (!dialog && !deadline.hasExpired())
-            return;
-        timer->stop();
-        timer->deleteLater();
-        if (dialog)
-            action(*dialog);
-    });
-    timer->start(5);
-}
-
-template <typename T> T *child(QWidget &parent, const char *name)
-{
-    T *found = parent.findChild<T *>(QString::fromLatin1(name));
-    if (!found)
-        qFatal("no control %s", name);
-    return found;
-}
-
-void click(QWidget &parent, const char *name) { child<QAbstractButton>(parent, name)->click(); }
+void click(QWidget &parent, const char *name) { Child<QAbstractButton>(parent, name)->click(); }
 
 void setText(QWidget &parent, const char *name, const QString &text)
 {
     if (auto *box = parent.findChild<TFileNameEdit *>(QString::fromLatin1(name)))
         box->setText(text);
     else
-        child<QLineEdit>(parent, name)->setText(text);
+        Child<QLineEdit>(parent, name)->setText(text);
 }
 
 QString textOf(QWidget &parent, const char *name)
 {
     if (auto *box = parent.findChild<TFileNameEdit *>(QString::fromLatin1(name)))
         return box->text();
-    return child<QLineEdit>(parent, name)->text();
+    return Child<QLineEdit>(parent, name)->text();
 }
 
 void writeFile(const QString &path)
@@ -117,7 +92,7 @@ void writeFile(const QString &path)
 // The rows of the manager's list as "alias|file name".
 QStringList rowsOf(QWidget &manager)
 {
-    auto *list = child<QTableWidget>(manager, "ListView1");
+    auto *list = Child<QTableWidget>(manager, "ListView1");
     QStringList rows;
     for (int row = 0; row < list->rowCount(); ++row)
         rows << list->item(row, 0)->text() + QLatin1Char('|') + list->item(row, 1)->text();
@@ -126,13 +101,13 @@ QStringList rowsOf(QWidget &manager)
 
 int selectedRow(QWidget &manager)
 {
-    const auto selected = child<QTableWidget>(manager, "ListView1")->selectedItems();
+    const auto selected = Child<QTableWidget>(manager, "ListView1")->selectedItems();
     return selected.isEmpty() ? -1 : selected.constFirst()->row();
 }
 
 void selectRow(QWidget &manager, int row)
 {
-    child<QTableWidget>(manager, "ListView1")->selectRow(row);
+    Child<QTableWidget>(manager, "ListView1")->selectRow(row);
 }
 
 // A main window whose "end the program" is only recorded.
@@ -200,7 +175,7 @@ private:
     // the steps did not); returns its result.
     TBudgetFile *runManager(TBudgetFile *given, std::function<void(QDialog &)> steps)
     {
-        whenShown<TfmBudgetFileManager>([steps](TfmBudgetFileManager &manager) {
+        WhenShown<TfmBudgetFileManager>([steps](TfmBudgetFileManager &manager) {
             steps(manager);
             if (manager.isVisible())
                 manager.reject();
@@ -239,9 +214,9 @@ private slots:
         QFETCH(QString, password);
         QString caption;
         bool masked = false;
-        whenShown<TfmDBPassword>([&](TfmDBPassword &dialog) {
+        WhenShown<TfmDBPassword>([&](TfmDBPassword &dialog) {
             caption = dialog.windowTitle();
-            masked = child<QLineEdit>(dialog, "Edit1")->echoMode() == QLineEdit::Password;
+            masked = Child<QLineEdit>(dialog, "Edit1")->echoMode() == QLineEdit::Password;
             setText(dialog, "Edit1", QStringLiteral("s3cret"));
             click(dialog, button.toLatin1().constData());
         });
@@ -255,7 +230,7 @@ private slots:
     void setPasswordKeepsDialogOpenUntilBothBoxesMatch()
     {
         bool openAfterMismatch = false;
-        whenShown<TfmSetDBPassword>([&](TfmSetDBPassword &dialog) {
+        WhenShown<TfmSetDBPassword>([&](TfmSetDBPassword &dialog) {
             setText(dialog, "Edit1", QStringLiteral("one"));
             setText(dialog, "Edit2", QStringLiteral("One"));
             click(dialog, "Button1");
@@ -271,12 +246,12 @@ private slots:
         QCOMPARE(password, QStringLiteral("one"));
 
         // Both boxes empty is a confirmed request to remove the password.
-        whenShown<TfmSetDBPassword>([](TfmSetDBPassword &dialog) { click(dialog, "Button1"); });
+        WhenShown<TfmSetDBPassword>([](TfmSetDBPassword &dialog) { click(dialog, "Button1"); });
         password = QStringLiteral("old");
         QVERIFY(TfmSetDBPassword::GetPassword(password, nullptr));
         QCOMPARE(password, QString());
 
-        whenShown<TfmSetDBPassword>([](TfmSetDBPassword &dialog) { click(dialog, "Button2"); });
+        WhenShown<TfmSetDBPassword>([](TfmSetDBPassword &dialog) { click(dialog, "Button2"); });
         password = QStringLiteral("old");
         QVERIFY(!TfmSetDBPassword::GetPassword(password, nullptr));
         QCOMPARE(password, QStringLiteral("old"));
@@ -295,20 +270,20 @@ private slots:
         auto look = [](TSeen &seen) {
             return [&seen](TfmWelcome &dialog) {
                 seen.caption = dialog.windowTitle();
-                seen.exit = child<QPushButton>(dialog, "btExit")->text();
+                seen.exit = Child<QPushButton>(dialog, "btExit")->text();
                 seen.file = textOf(dialog, "edDatabase");
                 seen.alias = textOf(dialog, "edAlias");
-                seen.create = child<QRadioButton>(dialog, "rbCreate")->isChecked();
-                seen.use = child<QRadioButton>(dialog, "rbUse")->isChecked();
-                seen.backupShown = child<QWidget>(dialog, "edBackup")->isVisible();
+                seen.create = Child<QRadioButton>(dialog, "rbCreate")->isChecked();
+                seen.use = Child<QRadioButton>(dialog, "rbUse")->isChecked();
+                seen.backupShown = Child<QWidget>(dialog, "edBackup")->isVisible();
                 click(dialog, "rbRestore");
-                seen.backupShownOnRestore = child<QWidget>(dialog, "edBackup")->isVisible();
+                seen.backupShownOnRestore = Child<QWidget>(dialog, "edBackup")->isVisible();
                 click(dialog, "btExit");
             };
         };
 
         TSeen add;
-        whenShown<TfmWelcome>(look(add));
+        WhenShown<TfmWelcome>(look(add));
         TBudgetFile fresh;
         QString backup;
         QCOMPARE(TfmWelcome::doWelcome(*dm, fresh, backup, dkAddFile, nullptr), wcLeft);
@@ -321,7 +296,7 @@ private slots:
         QVERIFY(fresh.FileName.isEmpty() && fresh.Alias.isEmpty());
 
         TSeen edit;
-        whenShown<TfmWelcome>(look(edit));
+        WhenShown<TfmWelcome>(look(edit));
         const TBudgetFile before = current;
         QCOMPARE(TfmWelcome::doWelcome(*dm, current, backup, dkEditFile, nullptr), wcLeft);
         QCOMPARE(edit.caption, QStringLiteral("Edit Existing File"));
@@ -405,7 +380,7 @@ private slots:
             .replace(QStringLiteral("{current}"), dm->CurrentBudgetFile->FileName);
 
         bool openAfterProceed = false;
-        whenShown<TfmWelcome>([&](TfmWelcome &dialog) {
+        WhenShown<TfmWelcome>([&](TfmWelcome &dialog) {
             click(dialog, option.toLatin1().constData());
             setText(dialog, "edDatabase", file);
             setText(dialog, "edAlias", alias);
@@ -445,7 +420,7 @@ private slots:
         runManager(second, [&](QDialog &manager) {
             rows = rowsOf(manager);
             selected = selectedRow(manager);
-            ticked = child<QCheckBox>(manager, "cbMarkDefault")->isChecked();
+            ticked = Child<QCheckBox>(manager, "cbMarkDefault")->isChecked();
         });
         QCOMPARE(rows,
             (QStringList { QStringLiteral("My Finances|") + defaultFile,
@@ -455,7 +430,7 @@ private slots:
 
         runManager(nullptr, [&](QDialog &manager) {
             selected = selectedRow(manager);
-            ticked = child<QCheckBox>(manager, "cbMarkDefault")->isChecked();
+            ticked = Child<QCheckBox>(manager, "cbMarkDefault")->isChecked();
         });
         QCOMPARE(selected, 0);
         QVERIFY(ticked);
@@ -469,7 +444,7 @@ private slots:
         QList<bool> tickedPerRow;
         QString defaultAfterMoves, defaultAfterTick, defaultAfterClear;
         runManager(nullptr, [&](QDialog &manager) {
-            auto *box = child<QCheckBox>(manager, "cbMarkDefault");
+            auto *box = Child<QCheckBox>(manager, "cbMarkDefault");
             selectRow(manager, 1);
             tickedPerRow << box->isChecked();
             selectRow(manager, 0);
@@ -634,7 +609,7 @@ private slots:
         QVERIFY(QFileInfo(fileName).isFile()); // the question was answered No
         bool boxEnabled = true;
         runManager(nullptr, [&](QDialog &manager) {
-            boxEnabled = child<QCheckBox>(manager, "cbMarkDefault")->isEnabled();
+            boxEnabled = Child<QCheckBox>(manager, "cbMarkDefault")->isEnabled();
         });
         QVERIFY(!boxEnabled);
     }
@@ -661,7 +636,7 @@ private slots:
 
         // A double click on a row opens it too.
         result = runManager(nullptr, [&](QDialog &manager) {
-            auto *list = child<QTableWidget>(manager, "ListView1");
+            auto *list = Child<QTableWidget>(manager, "ListView1");
             const QRect cell = list->visualItemRect(list->item(1, 0));
             // A real double click is a click followed by the double-click event.
             QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, cell.center());
@@ -718,7 +693,7 @@ private slots:
         window.OpenCurrent();
         QVERIFY(dm->CheckConnection());
 
-        whenShown<TfmSetDBPassword>([](TfmSetDBPassword &dialog) {
+        WhenShown<TfmSetDBPassword>([](TfmSetDBPassword &dialog) {
             setText(dialog, "Edit1", QStringLiteral("pw"));
             setText(dialog, "Edit2", QStringLiteral("pw"));
             click(dialog, "Button1");
@@ -738,7 +713,7 @@ private slots:
         QCOMPARE(hooks->passwordPrompts, 2);
 
         // Both boxes empty remove the protection: later opens ask for nothing.
-        whenShown<TfmSetDBPassword>([](TfmSetDBPassword &dialog) { click(dialog, "Button1"); });
+        WhenShown<TfmSetDBPassword>([](TfmSetDBPassword &dialog) { click(dialog, "Button1"); });
         window.SetPassword();
         QCOMPARE(hooks->messages, (QStringList { done, done }));
         dm->password.clear();
@@ -747,7 +722,7 @@ private slots:
         QCOMPARE(hooks->passwordPrompts, 2);
 
         // A cancelled dialog changes nothing and still reloads.
-        whenShown<TfmSetDBPassword>([](TfmSetDBPassword &dialog) { click(dialog, "Button2"); });
+        WhenShown<TfmSetDBPassword>([](TfmSetDBPassword &dialog) { click(dialog, "Button2"); });
         window.SetPassword();
         QCOMPARE(hooks->messages.size(), 2);
         QVERIFY(dm->CheckConnection());
@@ -761,7 +736,7 @@ private slots:
 
         // A command that needs data opens the manager while no file is connected.
         dm->DBConnectionClose();
-        whenShown<TfmBudgetFileManager>([](TfmBudgetFileManager &manager) {
+        WhenShown<TfmBudgetFileManager>([](TfmBudgetFileManager &manager) {
             selectRow(manager, 1);
             click(manager, "btOpenSelected");
         });
@@ -771,14 +746,14 @@ private slots:
         QCOMPARE(window.windowTitle(), QStringLiteral("Hearthledger Lite - Second"));
 
         // Closing the manager without a choice keeps the current file.
-        whenShown<TfmBudgetFileManager>([](TfmBudgetFileManager &manager) { manager.reject(); });
+        WhenShown<TfmBudgetFileManager>([](TfmBudgetFileManager &manager) { manager.reject(); });
         window.OpenFileManager();
         QCOMPARE(dm->CurrentBudgetFile, second);
         QVERIFY(dm->CheckConnection());
         QVERIFY(!window.terminated);
 
         // Removing the current file and closing the manager ends the program.
-        whenShown<TfmBudgetFileManager>([](TfmBudgetFileManager &manager) {
+        WhenShown<TfmBudgetFileManager>([](TfmBudgetFileManager &manager) {
             selectRow(manager, 1);
             click(manager, "btDelete");
             manager.reject();

@@ -5,6 +5,7 @@
 #include "app/data_module.h"
 #include "data/category_list.h"
 #include "support/budget_fixture.h"
+#include "support/dialog_driving.h"
 #include "support/qtest_main.h"
 #include "ui/category_dialog.h"
 #include "ui/category_marker.h"
@@ -21,17 +22,9 @@
 
 namespace {
 
-template <typename T> T *child(QWidget &window, const char *name)
-{
-    T *found = window.findChild<T *>(QString::fromLatin1(name));
-    if (!found)
-        qFatal("no control %s", name);
-    return found;
-}
-
 void typeName(TfmCategory &dialog, const QString &name)
 {
-    auto *edit = child<QLineEdit>(dialog, "edName");
+    auto *edit = Child<QLineEdit>(dialog, "edName");
     edit->selectAll();
     QTest::keyClicks(edit, name);
 }
@@ -71,9 +64,9 @@ void TCategoryDialogsTest::newCategoryNameIsCheckedBeforeSaving()
     QStringList visited;
     WhenShown<TfmCategory>([&](TfmCategory &dialog) {
         visited << dialog.windowTitle();
-        QVERIFY(child<QPushButton>(dialog, "btSaveAndAddAnother")->isVisible());
-        QVERIFY(child<QRadioButton>(dialog, "rbInFlow")->isChecked());
-        auto *save = child<QPushButton>(dialog, "btOk");
+        QVERIFY(Child<QPushButton>(dialog, "btSaveAndAddAnother")->isVisible());
+        QVERIFY(Child<QRadioButton>(dialog, "rbInFlow")->isChecked());
+        auto *save = Child<QPushButton>(dialog, "btOk");
         // Blanks only: refused as empty.
         typeName(dialog, QStringLiteral("   "));
         save->click();
@@ -82,9 +75,9 @@ void TCategoryDialogsTest::newCategoryNameIsCheckedBeforeSaving()
         save->click();
         QVERIFY(dialog.isVisible());
         typeName(dialog, QStringLiteral("Fruit  "));
-        child<QComboBox>(dialog, "edGroupName")->setEditText(QStringLiteral("  Daily "));
-        child<QRadioButton>(dialog, "rbOutFlow")->click();
-        child<QPushButton>(dialog, "btSaveAndAddAnother")->click();
+        Child<QComboBox>(dialog, "edGroupName")->setEditText(QStringLiteral("  Daily "));
+        Child<QRadioButton>(dialog, "rbOutFlow")->click();
+        Child<QPushButton>(dialog, "btSaveAndAddAnother")->click();
     });
     const int result
         = TfmCategory::GetCategory(category, *dm.GetCategoryList(0), dm.CategoryGroups, true);
@@ -110,12 +103,12 @@ void TCategoryDialogsTest::renamingOnlyInLetterCaseIsRefused()
     // FOOD differs from the starting name and the list still holds Food;
     // closing after that leaves the record as it was.
     WhenShown<TfmCategory>([&](TfmCategory &dialog) {
-        QVERIFY(!child<QPushButton>(dialog, "btSaveAndAddAnother")->isVisible());
+        QVERIFY(!Child<QPushButton>(dialog, "btSaveAndAddAnother")->isVisible());
         QCOMPARE(dialog.windowTitle(), QStringLiteral("Edit category"));
         typeName(dialog, QStringLiteral("FOOD"));
-        child<QPushButton>(dialog, "btOk")->click();
+        Child<QPushButton>(dialog, "btOk")->click();
         QVERIFY(dialog.isVisible());
-        child<QPushButton>(dialog, "btCancel")->click();
+        Child<QPushButton>(dialog, "btCancel")->click();
     });
     QCOMPARE(TfmCategory::GetCategory(category, *dm.GetCategoryList(0), dm.CategoryGroups, false),
         int(TfmCategory::ClosedResult));
@@ -125,7 +118,7 @@ void TCategoryDialogsTest::renamingOnlyInLetterCaseIsRefused()
 
     // The unchanged name saves.
     WhenShown<TfmCategory>(
-        [](TfmCategory &dialog) { child<QPushButton>(dialog, "btOk")->click(); });
+        [](TfmCategory &dialog) { Child<QPushButton>(dialog, "btOk")->click(); });
     QCOMPARE(TfmCategory::GetCategory(category, *dm.GetCategoryList(0), dm.CategoryGroups, false),
         int(TfmCategory::SavedResult));
     QCOMPARE(budget.hooks.Messages.size(), size_t(1));
@@ -147,13 +140,13 @@ void TCategoryDialogsTest::colourControlsFollowEachOther()
     category.BackColor = TColorSwatches::SwatchColor(5);
     TCategoryList none;
     dialog.LoadCategory(category, none, {}, true);
-    auto *check = child<QCheckBox>(dialog, "ckColor");
-    auto *palette = child<TColorSwatches>(dialog, "Palette");
-    auto *sample = child<TColorSample>(dialog, "shColor");
+    auto *check = Child<QCheckBox>(dialog, "ckColor");
+    auto *palette = Child<TColorSwatches>(dialog, "Palette");
+    auto *sample = Child<TColorSample>(dialog, "shColor");
     // A palette colour selects its swatch; the group box offers the hint.
     QVERIFY(check->isChecked());
     QCOMPARE(palette->Selected(), 5);
-    QCOMPARE(child<QComboBox>(dialog, "edGroupName")->itemText(0),
+    QCOMPARE(Child<QComboBox>(dialog, "edGroupName")->itemText(0),
         QStringLiteral("Just type new group name"));
 
     check->click();
@@ -238,7 +231,7 @@ void TCategoryDialogsTest::initialSetupSkipsExistingNamesAndAddsTheChecked()
             QStringLiteral("Expense") }));
 
     // Select All off and on again, then one row unchecked: 34 are added in order.
-    auto *all = child<QCheckBox>(dialog, "ckSelectAll");
+    auto *all = Child<QCheckBox>(dialog, "ckSelectAll");
     all->click();
     QCOMPARE(list->item(10, 0)->checkState(), Qt::Unchecked);
     all->click();

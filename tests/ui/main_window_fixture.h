@@ -7,11 +7,11 @@
 #include "app/data_module.h"
 #include "app/settings_store.h"
 #include "support/budget_fixture.h"
+#include "support/dialog_driving.h"
 #include "ui/data_grid.h"
 #include "ui/main_window.h"
 
 #include <QApplication>
-#include <QDeadlineTimer>
 #include <QTest>
 #include <QTimer>
 
@@ -49,24 +49,6 @@ protected:
     }
     void TerminateApplication() override { Terminated = true; }
 };
-
-// Runs action on the modal dialog of type TDialog as soon as it shows. The
-// action must close the dialog; one that never shows is given up after 5 s.
-template <typename TDialog> void WhenShown(std::function<void(TDialog &)> action)
-{
-    auto *timer = new QTimer;
-    const QDeadlineTimer deadline(5000);
-    QObject::connect(timer, &QTimer::timeout, [timer, action, deadline] {
-        auto *dialog = qobject_cast<TDialog *>(QApplication::activeModalWidget());
-        if (!dialog && !deadline.hasExpired())
-            return;
-        timer->stop();
-        timer->deleteLater();
-        if (dialog)
-            action(*dialog);
-    });
-    timer->start(5);
-}
 
 class TMainWindowFixture {
 public:
@@ -115,13 +97,7 @@ public:
         return dm().AddTransactionToDB(&t);
     }
 
-    template <typename T> T *Child(const char *name)
-    {
-        T *found = window->findChild<T *>(QString::fromLatin1(name));
-        if (!found)
-            qFatal("no control %s", name);
-        return found;
-    }
+    template <typename T> T *Child(const char *name) { return ::Child<T>(*window, name); }
     TDataGrid *Grid() { return window->TransactionsGrid(); }
     TDataSet &Rows() { return *dm().tmTransactions; }
     // tid of every shown transaction, in grid order.

@@ -3,6 +3,7 @@
 // check of "Save && Process", the end date, what it writes back and the
 // question about an amount of 0.
 #include "support/budget_fixture.h"
+#include "support/dialog_driving.h"
 #include "support/qtest_main.h"
 #include "ui/calc_edit.h"
 #include "ui/category_combo_box.h"
@@ -20,14 +21,6 @@
 namespace {
 
 constexpr int kMonthlyKind = 4;
-
-template <typename T> T *child(QWidget &dialog, const char *name)
-{
-    T *found = dialog.findChild<T *>(QString::fromLatin1(name));
-    if (!found)
-        qFatal("no control %s", name);
-    return found;
-}
 
 int addCategory(TBudgetFixture &budget, const QString &name, int type)
 {
@@ -69,16 +62,16 @@ void TScheduleDialogTest::newRecordShowsTodayExpenseUnknownCategoryDailyAndNoEnd
     TfmSchedule dialog(*budget.dm);
     TSchedule s;
     dialog.LoadSchedule(s);
-    QCOMPARE(child<QDateEdit>(dialog, "edDate")->date(), QDate::currentDate());
-    QVERIFY(child<QRadioButton>(dialog, "rbOutFlow")->isChecked());
-    QCOMPARE(child<TCategoryComboBox>(dialog, "cbCategory")->currentIndex(), 0);
-    QCOMPARE(child<TCategoryComboBox>(dialog, "cbCategory")->CurrentCategoryId(), 0);
-    QCOMPARE(child<QComboBox>(dialog, "cbScheduleType")->currentText(), QStringLiteral("Daily"));
-    QCOMPARE(child<QComboBox>(dialog, "cbScheduleType")->count(), 15);
-    QVERIFY(!child<QCheckBox>(dialog, "ckEndDate")->isChecked());
-    QVERIFY(!child<QDateEdit>(dialog, "edDateEnd")->isVisibleTo(&dialog));
-    QVERIFY(child<QPushButton>(dialog, "btSaveAndProcess")->isEnabled());
-    QVERIFY(child<QPushButton>(dialog, "btSaveAndProcess")->isDefault());
+    QCOMPARE(Child<QDateEdit>(dialog, "edDate")->date(), QDate::currentDate());
+    QVERIFY(Child<QRadioButton>(dialog, "rbOutFlow")->isChecked());
+    QCOMPARE(Child<TCategoryComboBox>(dialog, "cbCategory")->currentIndex(), 0);
+    QCOMPARE(Child<TCategoryComboBox>(dialog, "cbCategory")->CurrentCategoryId(), 0);
+    QCOMPARE(Child<QComboBox>(dialog, "cbScheduleType")->currentText(), QStringLiteral("Daily"));
+    QCOMPARE(Child<QComboBox>(dialog, "cbScheduleType")->count(), 15);
+    QVERIFY(!Child<QCheckBox>(dialog, "ckEndDate")->isChecked());
+    QVERIFY(!Child<QDateEdit>(dialog, "edDateEnd")->isVisibleTo(&dialog));
+    QVERIFY(Child<QPushButton>(dialog, "btSaveAndProcess")->isEnabled());
+    QVERIFY(Child<QPushButton>(dialog, "btSaveAndProcess")->isDefault());
 }
 
 void TScheduleDialogTest::saveAndProcessIsOnlyForDueStartDates()
@@ -87,11 +80,11 @@ void TScheduleDialogTest::saveAndProcessIsOnlyForDueStartDates()
     TfmSchedule dialog(*budget.dm);
     TSchedule s;
     dialog.LoadSchedule(s);
-    auto *start = child<QDateEdit>(dialog, "edDate");
-    auto *end = child<QDateEdit>(dialog, "edDateEnd");
-    auto *hasEnd = child<QCheckBox>(dialog, "ckEndDate");
-    auto *process = child<QPushButton>(dialog, "btSaveAndProcess");
-    auto *save = child<QPushButton>(dialog, "btSave");
+    auto *start = Child<QDateEdit>(dialog, "edDate");
+    auto *end = Child<QDateEdit>(dialog, "edDateEnd");
+    auto *hasEnd = Child<QCheckBox>(dialog, "ckEndDate");
+    auto *process = Child<QPushButton>(dialog, "btSaveAndProcess");
+    auto *save = Child<QPushButton>(dialog, "btSave");
     const QDate today = QDate::currentDate();
 
     struct Case {
@@ -121,7 +114,7 @@ void TScheduleDialogTest::saveAndProcessIsOnlyForDueStartDates()
     hasEnd->setChecked(false);
     start->setDate(today.addDays(10));
     QVERIFY(!process->isEnabled());
-    QTest::mouseClick(child<QToolButton>(dialog, "SpeedButton1"), Qt::LeftButton);
+    QTest::mouseClick(Child<QToolButton>(dialog, "SpeedButton1"), Qt::LeftButton);
     QCOMPARE(start->date(), today);
     QVERIFY(process->isEnabled());
 }
@@ -134,8 +127,8 @@ void TScheduleDialogTest::checkingTheEndDateBringsAFutureDateBackToToday()
     s.Date = Today() - 40;
     dialog.LoadSchedule(s);
     dialog.show();
-    auto *hasEnd = child<QCheckBox>(dialog, "ckEndDate");
-    auto *end = child<QDateEdit>(dialog, "edDateEnd");
+    auto *hasEnd = Child<QCheckBox>(dialog, "ckEndDate");
+    auto *end = Child<QDateEdit>(dialog, "edDateEnd");
     end->setDate(QDate::currentDate().addDays(20));
     QTest::mouseClick(hasEnd, Qt::LeftButton, {}, QPoint(4, hasEnd->height() / 2));
     QVERIFY(hasEnd->isChecked());
@@ -167,12 +160,12 @@ void TScheduleDialogTest::refundIsSavedAsExpenseWithItsAmountOut()
     s.Notes = QStringLiteral("Cashback");
     s.Hold = true;
     const int result = runDialog(budget, s, [](TfmSchedule &dialog) {
-        QVERIFY(child<QRadioButton>(dialog, "rbOutFlow")->isChecked());
-        QCOMPARE(child<TCalcEdit>(dialog, "edAmount")->value(), 25.0);
+        QVERIFY(Child<QRadioButton>(dialog, "rbOutFlow")->isChecked());
+        QCOMPARE(Child<TCalcEdit>(dialog, "edAmount")->value(), 25.0);
         QCOMPARE(
-            child<QComboBox>(dialog, "cbScheduleType")->currentText(), QStringLiteral("Monthly"));
-        QVERIFY(child<QCheckBox>(dialog, "ckScheduleHold")->isChecked());
-        child<QPushButton>(dialog, "btSave")->click();
+            Child<QComboBox>(dialog, "cbScheduleType")->currentText(), QStringLiteral("Monthly"));
+        QVERIFY(Child<QCheckBox>(dialog, "ckScheduleHold")->isChecked());
+        Child<QPushButton>(dialog, "btSave")->click();
     });
     QCOMPARE(result, int(TfmSchedule::mrSave));
     QCOMPARE(s.TransactionType, ttExpense);
@@ -187,8 +180,8 @@ void TScheduleDialogTest::refundIsSavedAsExpenseWithItsAmountOut()
     // Cancel leaves the record as it was.
     s.Date = Today() - 3;
     const int cancelled = runDialog(budget, s, [](TfmSchedule &dialog) {
-        child<QRadioButton>(dialog, "rbInFlow")->click();
-        child<QPushButton>(dialog, "btCancel")->click();
+        Child<QRadioButton>(dialog, "rbInFlow")->click();
+        Child<QPushButton>(dialog, "btCancel")->click();
     });
     QCOMPARE(cancelled, int(TfmSchedule::mrCancel));
     QCOMPARE(s.TransactionType, ttExpense);
@@ -202,8 +195,8 @@ void TScheduleDialogTest::unknownKindIsOfferedAsMonthly()
     TSchedule s;
     s.ScheduleType = 42;
     dialog.LoadSchedule(s);
-    QCOMPARE(child<QComboBox>(dialog, "cbScheduleType")->currentText(), QStringLiteral("Monthly"));
-    child<QComboBox>(dialog, "cbScheduleType")->setCurrentIndex(0);
+    QCOMPARE(Child<QComboBox>(dialog, "cbScheduleType")->currentText(), QStringLiteral("Monthly"));
+    Child<QComboBox>(dialog, "cbScheduleType")->setCurrentIndex(0);
     dialog.SaveSchedule(s);
     QCOMPARE(s.ScheduleType, 6); // "Random"
 }
@@ -215,9 +208,9 @@ void TScheduleDialogTest::amountOfZeroAsksAndNoKeepsTheDialogOpen()
     bool stillOpenAfterNo = false;
     budget.hooks.MessageAnswers = { MessageBoxResult::No, MessageBoxResult::Yes };
     const int result = runDialog(budget, s, [&](TfmSchedule &dialog) {
-        child<QPushButton>(dialog, "btSaveAndProcess")->click();
+        Child<QPushButton>(dialog, "btSaveAndProcess")->click();
         stillOpenAfterNo = dialog.isVisible();
-        child<QPushButton>(dialog, "btSaveAndProcess")->click();
+        Child<QPushButton>(dialog, "btSaveAndProcess")->click();
     });
     QVERIFY(stillOpenAfterNo);
     QCOMPARE(result, int(TfmSchedule::mrSaveAndProcess));
@@ -230,8 +223,8 @@ void TScheduleDialogTest::amountOfZeroAsksAndNoKeepsTheDialogOpen()
     // A set amount is saved without a question.
     budget.hooks.Messages.clear();
     const int saved = runDialog(budget, s, [](TfmSchedule &dialog) {
-        child<TCalcEdit>(dialog, "edAmount")->setValue(9.5);
-        child<QPushButton>(dialog, "btSave")->click();
+        Child<TCalcEdit>(dialog, "edAmount")->setValue(9.5);
+        Child<QPushButton>(dialog, "btSave")->click();
     });
     QCOMPARE(saved, int(TfmSchedule::mrSave));
     QVERIFY(budget.hooks.Messages.empty());

@@ -2,6 +2,7 @@
 // The transaction dialog on a started data module: opening on a record,
 // changing it, saving and cancelling, the amount question and "Add new...".
 #include "support/budget_fixture.h"
+#include "support/dialog_driving.h"
 #include "support/qtest_main.h"
 #include "ui/calc_edit.h"
 #include "ui/calculator_popup.h"
@@ -32,42 +33,17 @@ int addCategory(Tdm &dm, const QString &name, int type, TColor back = clWindow)
     return dm.AddCategory(&category, true);
 }
 
-// Runs action on the transaction dialog as soon as it shows modally.
-void whenShown(std::function<void(TfmTransaction &)> action)
-{
-    auto *timer = new QTimer;
-    const QDeadlineTimer deadline(5000);
-    QObject::connect(timer, &QTimer::timeout, [timer, action, deadline] {
-        auto *dialog = qobject_cast<TfmTransaction *>(QApplication::activeModalWidget());
-        if (!dialog && !deadline.hasExpired())
-            return;
-        timer->stop();
-        timer->deleteLater();
-        if (dialog)
-            action(*dialog);
-    });
-    timer->start(10);
-}
-
-template <typename TWidget> TWidget *child(QWidget &dialog, const char *name)
-{
-    auto *widget = dialog.findChild<TWidget *>(QString::fromLatin1(name));
-    if (!widget)
-        qFatal("no control %s", name);
-    return widget;
-}
-
 struct TControls {
     explicit TControls(QWidget &d)
-        : expense(child<QRadioButton>(d, "rbOutFlow"))
-        , income(child<QRadioButton>(d, "rbInFlow"))
-        , refund(child<QRadioButton>(d, "rbRefund"))
-        , date(child<QDateEdit>(d, "edDate"))
-        , category(child<TCategoryComboBox>(d, "cbCategory"))
-        , notes(child<TNotesEdit>(d, "edNotes"))
-        , amount(child<TCalcEdit>(d, "edAmount"))
-        , save(child<QPushButton>(d, "btSave"))
-        , cancel(child<QPushButton>(d, "btCancel"))
+        : expense(Child<QRadioButton>(d, "rbOutFlow"))
+        , income(Child<QRadioButton>(d, "rbInFlow"))
+        , refund(Child<QRadioButton>(d, "rbRefund"))
+        , date(Child<QDateEdit>(d, "edDate"))
+        , category(Child<TCategoryComboBox>(d, "cbCategory"))
+        , notes(Child<TNotesEdit>(d, "edNotes"))
+        , amount(Child<TCalcEdit>(d, "edAmount"))
+        , save(Child<QPushButton>(d, "btSave"))
+        , cancel(Child<QPushButton>(d, "btCancel"))
     {
     }
     QRadioButton *expense, *income, *refund;
@@ -148,7 +124,7 @@ private slots:
         TfmTransaction dialog(*budget->dm);
         dialog.LoadTransaction(t);
         TControls c(dialog);
-        QVERIFY(child<QRadioButton>(dialog, checked.toLatin1())->isChecked());
+        QVERIFY(Child<QRadioButton>(dialog, checked.toLatin1())->isChecked());
         QCOMPARE(c.category->currentText(), shownCategory);
         QCOMPARE(c.amount->text(), shownAmount);
         QCOMPARE(c.date->date(), QDate(2024, 3, 9));
@@ -183,7 +159,7 @@ private slots:
     {
         TTransaction t;
         fillRefund(t);
-        whenShown([](TfmTransaction &d) { TControls(d).save->click(); });
+        WhenShown<TfmTransaction>([](TfmTransaction &d) { TControls(d).save->click(); });
         QVERIFY(TfmTransaction::EditTransaction(t, *budget->dm));
         QCOMPARE(t.TransactionType, int(ttRefund));
         QCOMPARE(t.AmountIn, 12.5);
@@ -201,7 +177,7 @@ private slots:
     {
         TTransaction t;
         fillRefund(t);
-        whenShown([this](TfmTransaction &d) {
+        WhenShown<TfmTransaction>([this](TfmTransaction &d) {
             TControls c(d);
             QTest::mouseClick(c.income, Qt::LeftButton);
             QVERIFY(c.category->SelectCategoryId(salaryId));
@@ -228,7 +204,7 @@ private slots:
         t.AmountOut = 60;
         t.Category = rentId;
         t.Date = EncodeDate(2024, 3, 1);
-        whenShown([](TfmTransaction &d) {
+        WhenShown<TfmTransaction>([](TfmTransaction &d) {
             QTest::mouseClick(TControls(d).income, Qt::LeftButton);
             TControls(d).save->click();
         });
@@ -243,7 +219,7 @@ private slots:
     {
         TTransaction t;
         fillRefund(t);
-        whenShown([](TfmTransaction &d) {
+        WhenShown<TfmTransaction>([](TfmTransaction &d) {
             TControls c(d);
             QTest::mouseClick(c.expense, Qt::LeftButton);
             c.amount->setValue(99);
@@ -264,7 +240,7 @@ private slots:
         t.AmountIn = 30;
         t.AmountOut = 10;
         t.Category = salaryId;
-        whenShown([](TfmTransaction &d) { TControls(d).cancel->click(); });
+        WhenShown<TfmTransaction>([](TfmTransaction &d) { TControls(d).cancel->click(); });
         QVERIFY(!TfmTransaction::EditTransaction(t, *budget->dm));
         QCOMPARE(t.TransactionType, int(ttIncome));
         QCOMPARE(t.AmountIn, 20.0);
@@ -277,7 +253,7 @@ private slots:
         TTransaction t;
         hooks.MessageAnswers = { MessageBoxResult::No, MessageBoxResult::Yes };
         bool stayedOpen = false;
-        whenShown([&](TfmTransaction &d) {
+        WhenShown<TfmTransaction>([&](TfmTransaction &d) {
             TControls c(d);
             c.save->click();
             stayedOpen = d.isVisible() && d.result() == QDialog::Rejected;
@@ -299,7 +275,7 @@ private slots:
         TScriptedHooks &hooks = budget->hooks;
         TTransaction t;
         bool focusOnCategory = false;
-        whenShown([&](TfmTransaction &d) {
+        WhenShown<TfmTransaction>([&](TfmTransaction &d) {
             TControls c(d);
             d.activateWindow();
             c.amount->setFocus();
@@ -328,7 +304,7 @@ private slots:
                                  },
             nullptr, nullptr });
         TTransaction t;
-        whenShown([](TfmTransaction &d) { TControls(d).save->click(); });
+        WhenShown<TfmTransaction>([](TfmTransaction &d) { TControls(d).save->click(); });
         QVERIFY(TfmTransaction::EditTransaction(t, *budget->dm));
         QCOMPARE(asked, QList<double> { 0.0 });
         QVERIFY(budget->hooks.Messages.empty());
@@ -389,7 +365,7 @@ private slots:
         t.TransactionType = ttExpense;
         t.AmountOut = 12;
         t.Category = rentId;
-        whenShown([](TfmTransaction &d) {
+        WhenShown<TfmTransaction>([](TfmTransaction &d) {
             TCategoryComboBox *box = TControls(d).category;
             box->setFocus();
             QTest::keyClick(box, Qt::Key_End);

@@ -2,6 +2,7 @@
 // The question whether to check for updates and the offer of a newer
 // version, driven headless with a stand-in for the download.
 #include "app/user_hooks.h"
+#include "support/dialog_driving.h"
 #include "support/qtest_main.h"
 #include "ui/link_label.h"
 #include "ui/self_update_dialog.h"
@@ -26,23 +27,6 @@ public:
     void OpenUrl(const QString &address) override { Opened.append(address); }
     QStringList Opened;
 };
-
-// Runs action on the modal dialog of type TDialog as soon as it shows.
-template <typename TDialog> void whenShown(std::function<void(TDialog &)> action)
-{
-    auto *timer = new QTimer;
-    const QDeadlineTimer deadline(5000);
-    QObject::connect(timer, &QTimer::timeout, [timer, action, deadline] {
-        auto *dialog = qobject_cast<TDialog *>(QApplication::activeModalWidget());
-        if (!dialog && !deadline.hasExpired())
-            return;
-        timer->stop();
-        timer->deleteLater();
-        if (dialog)
-            action(*dialog);
-    });
-    timer->start(10);
-}
 
 template <typename T> T *child(QWidget &parent, const char *name)
 {
@@ -70,7 +54,7 @@ private slots:
         };
         for (const auto &c : cases) {
             TUpdateSettings settings { true, false };
-            whenShown<TfmUpdateCheck>([&c](TfmUpdateCheck &dialog) {
+            WhenShown<TfmUpdateCheck>([&c](TfmUpdateCheck &dialog) {
                 QCOMPARE(dialog.windowTitle(), QStringLiteral("Check for updates"));
                 QVERIFY(child<QCheckBox>(dialog, "ckDoChecks")->isChecked());
                 QVERIFY(!child<QCheckBox>(dialog, "ckDoQuietly")->isChecked());
@@ -143,7 +127,7 @@ private slots:
                           failure();
                       return c.started;
                   };
-            whenShown<TfmSelfUpdate>(
+            WhenShown<TfmSelfUpdate>(
                 [](TfmSelfUpdate &dialog) { child<QPushButton>(dialog, "btUpdate")->click(); });
             QCOMPARE(TfmSelfUpdate::ShowUpdate(
                          QStringLiteral("2.0"), QString(), true, proceed, QString(), nullptr),
@@ -164,7 +148,7 @@ private slots:
                   }
                   return false;
               };
-        whenShown<TfmSelfUpdate>(
+        WhenShown<TfmSelfUpdate>(
             [](TfmSelfUpdate &dialog) { child<QPushButton>(dialog, "btUpdate")->click(); });
         // Later is pressed while the download runs (the offer is open and modal).
         QTimer::singleShot(200, [] {
