@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The File menu's commands on the budget file itself: password, backup,
 // compaction, restore and copies. Each works on the closed file and reopens
-// it afterwards.
+// it afterwards. Also budget files handed over on a command line (a file
+// opened from the file manager, also when the program runs already).
+#include "app/budget_file_argument.h"
 #include "app/data_module.h"
 #include "app/user_hooks.h"
 #include "app/utilities.h"
@@ -163,5 +165,24 @@ void TfmMain::SaveCopyTo()
         ShowMessageBox(Text(MainText::CopySaved), MessageBoxFlags::IconInformation);
     else
         ShowMessageBox(Text(MainText::CopyNotCompleted), MessageBoxFlags::IconError);
+    ReloadAfterBudgetFileChange();
+}
+
+void TfmMain::OpenBudgetFileArgument(const QStringList &arguments)
+{
+    const QString fileName = BudgetFileArgument(arguments);
+    // A dialog may hold records of the open file: the file stays as it is.
+    if (fileName.isEmpty() || QApplication::activeModalWidget())
+        return;
+    TBudgetFile *entry = FindOrAddBudgetFile(FDm, fileName);
+    if (entry == FDm.CurrentBudgetFile && FDm.CheckConnection())
+        return;
+    SuspendDataViews();
+    try {
+        FDm.ChangeDatabaseTo(entry);
+    } catch (...) {
+        ReloadAfterBudgetFileChange();
+        throw;
+    }
     ReloadAfterBudgetFileChange();
 }

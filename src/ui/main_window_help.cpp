@@ -1,7 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The Help menu's commands, and budget files handed over on a command line
-// (a file opened from the file manager, also when the program runs already).
-#include "app/budget_file_argument.h"
+// The Help menu's commands.
 #include "app/data_module.h"
 #include "app/settings_store.h"
 #include "app/utilities.h"
@@ -10,7 +8,6 @@
 #include "ui/main_window.h"
 #include "update/update_addresses.h"
 
-#include <QApplication>
 #include <QTabWidget>
 #include <QUrlQuery>
 
@@ -52,23 +49,4 @@ QString TfmMain::CurrentHelpTopic() const
     default:
         return HelpTopic::GettingStarted;
     }
-}
-
-void TfmMain::OpenBudgetFileArgument(const QStringList &arguments)
-{
-    const QString fileName = BudgetFileArgument(arguments);
-    // A dialog may hold records of the open file: the file stays as it is.
-    if (fileName.isEmpty() || QApplication::activeModalWidget())
-        return;
-    TBudgetFile *entry = FindOrAddBudgetFile(FDm, fileName);
-    if (entry == FDm.CurrentBudgetFile && FDm.CheckConnection())
-        return;
-    SuspendDataViews();
-    try {
-        FDm.ChangeDatabaseTo(entry);
-    } catch (...) {
-        ReloadAfterBudgetFileChange();
-        throw;
-    }
-    ReloadAfterBudgetFileChange();
 }
