@@ -10,15 +10,17 @@
 
 #include <functional>
 
-// Runs action on the modal window of type TDialog as soon as it shows. The
-// action must close it; one that never shows is given up after 5 s.
+// Runs action on the modal window of type TDialog as soon as it shows and is
+// active. The action must close it; one that never shows is given up after 5 s.
 template <typename TDialog> void WhenShown(std::function<void(TDialog &)> action)
 {
     auto *timer = new QTimer;
     const QDeadlineTimer deadline(5000);
     QObject::connect(timer, &QTimer::timeout, [timer, action, deadline] {
         auto *dialog = qobject_cast<TDialog *>(QApplication::activeModalWidget());
-        if (!dialog && !deadline.hasExpired())
+        // Keys and focus reach a dialog only once its window is active.
+        const bool ready = dialog && dialog->isActiveWindow();
+        if (!ready && !deadline.hasExpired())
             return;
         timer->stop();
         timer->deleteLater();
