@@ -65,7 +65,7 @@ int main(int argc, char *argv[])
             &dm, &Tdm::AnotherInstanceStarted, mainWindow.get(), &TfmMain::OpenBudgetFileArgument);
         mainWindow->show();
         QTimer::singleShot(0, mainWindow.get(), [&dm, window = mainWindow.get()] {
-            const QString site = dm.Storage() ? VendorWebSite(*dm.Storage()) : kDefaultWebSite;
+            const QString site = VendorWebSite(dm.Storage());
             TfmCrashReport::OfferPendingReport(
                 dm.DataFolder, site + QStringLiteral("feedback"), window);
         });

@@ -11,29 +11,20 @@
 #include <QTabWidget>
 #include <QUrlQuery>
 
-namespace {
-
-QString webSite(TSettingsStore *storage)
-{
-    return storage ? VendorWebSite(*storage) : kDefaultWebSite;
-}
-
-} // namespace
-
 void TfmMain::OnlineHelp()
 {
-    QUrl address(webSite(Storage()) + QStringLiteral("gettips"));
+    QUrl address(VendorWebSite(Storage()) + QStringLiteral("gettips"));
     QUrlQuery query;
     query.addQueryItem(QStringLiteral("version"), ProgramVersion());
     address.setQuery(query);
     OpenUrl(address.toString());
 }
 
-void TfmMain::SubmitBugReport() { OpenUrl(webSite(Storage()) + QStringLiteral("feedback")); }
+void TfmMain::SubmitBugReport() { OpenUrl(VendorWebSite(Storage()) + QStringLiteral("feedback")); }
 
 void TfmMain::ShowDocumentation() { TfmHelp::ShowTopic(CurrentHelpTopic(), this); }
 
-void TfmMain::ShowAbout() { TfmAbout::ShowAbout(webSite(Storage()), this); }
+void TfmMain::ShowAbout() { TfmAbout::ShowAbout(VendorWebSite(Storage()), this); }
 
 QString TfmMain::CurrentHelpTopic() const
 {

@@ -85,7 +85,7 @@ void TfmMain::SwitchLanguage(const QString &l)
 void TfmMain::AddEditTranslation()
 {
     QString chosen;
-    const QString site = Storage() ? VendorWebSite(*Storage()) : kDefaultWebSite;
+    const QString site = VendorWebSite(Storage());
     TfmSelfTranslate::ShowSelfTranslate(GetTranslator()->Language(), kTranslationProduct,
         kTranslationProgramVersion, chosen, site, this);
     SwitchLanguage(chosen);

@@ -36,6 +36,11 @@ QString VendorWebSite(const TSettingsStore &storage)
     return site;
 }
 
+QString VendorWebSite(const TSettingsStore *storage)
+{
+    return storage ? VendorWebSite(*storage) : kDefaultWebSite;
+}
+
 QString UpdatePublicKey(const TSettingsStore &storage)
 {
     const QString key = storage.ReadString(UpdateKeys::UpdatePublicKey).trimmed();

@@ -25,6 +25,8 @@ QString ProgramVersion();
 
 // The vendor's web site from the settings, ending in "/".
 QString VendorWebSite(const TSettingsStore &storage);
+// The same; the built-in address when no settings file is open.
+QString VendorWebSite(const TSettingsStore *storage);
 // The public key (Base64) that downloaded updates must be signed for.
 QString UpdatePublicKey(const TSettingsStore &storage);
 
