@@ -3,6 +3,7 @@
 // into a row, filling a record from the quick-add values and repairing its type.
 // Recurring transactions use the same helpers with their own id and date columns.
 #include "app/data_module.h"
+#include "schema/transaction_reference.h"
 
 namespace {
 
@@ -58,7 +59,7 @@ bool Tdm::FillTransactionDataset(TTransaction *t, TDataSet *d, bool UpdateLookup
     if (!FillBaseTransactionDataset(t, d, UpdateLookupFields))
         return false;
     d->FieldByName(QStringLiteral("atid"))->SetValue(t->AutoId);
-    d->FieldByName(QStringLiteral("reference"))->SetValue(t->Reference);
+    d->FieldByName(QStringLiteral("reference"))->SetValue(StoredReference(t->Reference));
     // The in-memory table has no time stamp; the table rows do.
     if (TField *stamp = d->FindField(QStringLiteral("stamp")))
         stamp->SetValue(Now());

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Reading and writing stored transactions one by one or by date range.
 #include "app/data_module.h"
+#include "schema/transaction_reference.h"
 
 #include <QScopeGuard>
 
@@ -123,13 +124,18 @@ int Tdm::GetTransactionCount(TDateTime d1, TDateTime d2)
 
 int Tdm::SearchTransactionReference(const QString &r)
 {
-    const QString reference = r.trimmed();
+    const QString reference = StoredReference(r);
     if (reference.isEmpty())
         return 0;
+    // Earlier versions stored the text as it came, cut to the column's size.
+    const QString asItCame = r.left(kReferenceLength);
     // The import asks this for every statement entry: any failure means "not found".
     try {
-        return GetOne(QStringLiteral("SELECT tid from transactions where reference=:reference"),
-            QString(), { { QStringLiteral(":reference"), reference } })
+        return GetOne(QStringLiteral("SELECT tid from transactions where reference in "
+                                     "(:reference, :as_it_came)"),
+            QString(),
+            { { QStringLiteral(":reference"), reference },
+                { QStringLiteral(":as_it_came"), asItCame } })
             .toInt();
     } catch (...) {
         return 0;

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "schema/application_schema.h"
 
+#include "schema/transaction_reference.h"
+
 namespace {
 
 void addCategories(TSchema &schema)
@@ -42,7 +44,7 @@ void addTransactions(TSchema &schema)
     table->AddField(QStringLiteral("typeid"), ctByte);
     table->AddField(QStringLiteral("atid"), ctLongInteger);
     table->AddField(QStringLiteral("notes"), ctString, 200);
-    table->AddField(QStringLiteral("reference"), ctString, 63);
+    table->AddField(QStringLiteral("reference"), ctString, kReferenceLength);
     table->AddField(QStringLiteral("account"), ctString, 24);
     table->AddField(QStringLiteral("stamp"), ctDateTime);
     for (const char *column : { "tdate", "catid", "typeid", "atid", "reference", "stamp" })

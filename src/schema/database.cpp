@@ -16,11 +16,6 @@ namespace {
 
 QByteArray utf8Path(const QString &fileName) { return fileName.toUtf8(); }
 
-QString fromUtf8(const unsigned char *text)
-{
-    return QString::fromUtf8(reinterpret_cast<const char *>(text));
-}
-
 // Runs SQL that must succeed on a raw handle (used before the object owns it).
 int execOn(sqlite3 *handle, const char *sql)
 {
@@ -187,8 +182,11 @@ QVariant TStatement::ColumnValue(int column) const
         return QVariant::fromValue<qint64>(sqlite3_column_int64(FStatement, column));
     case SQLITE_FLOAT:
         return sqlite3_column_double(FStatement, column);
-    case SQLITE_TEXT:
-        return fromUtf8(sqlite3_column_text(FStatement, column));
+    case SQLITE_TEXT: {
+        // By length: a text may hold NUL characters.
+        const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(FStatement, column));
+        return QString::fromUtf8(text, sqlite3_column_bytes(FStatement, column));
+    }
     case SQLITE_BLOB: {
         const void *data = sqlite3_column_blob(FStatement, column);
         return QByteArray(

@@ -277,6 +277,66 @@ TEST_F(TransactionStore, SearchTransactionReferenceBindsTheTextAndGivesZeroWhenN
     EXPECT_EQ(dm().SearchTransactionReference(QStringLiteral("O'Brien #7")), 0);
 }
 
+TEST_F(TransactionStore, AStoredReferenceIsFoundAgainByTheTextItCameFrom)
+{
+    const QString face = QString::fromUtf8("\xF0\x9F\x98\x80"); // one character, two UTF-16 units
+    const struct {
+        const char *label;
+        QString reference;
+    } cases[] = {
+        { "64 characters", QString(63, QLatin1Char('a')) + QLatin1Char('Z') },
+        { "200 characters", QString(200, QLatin1Char('b')) },
+        { "exactly 63", QString(63, QLatin1Char('c')) },
+        { "trailing blanks", QStringLiteral("FIT-4  ") },
+        { "leading blanks", QStringLiteral("  FIT-5") },
+        { "blank at the cut", QString(62, QLatin1Char('d')) + QStringLiteral(" tail") },
+        { "character split by the cut",
+            QString(62, QLatin1Char('e')) + face + QStringLiteral("x") },
+    };
+    for (const auto &c : cases) {
+        TTransaction t;
+        t.Reference = c.reference;
+        const int id = dm().AddTransactionToDB(&t);
+        ASSERT_GT(id, 0) << c.label;
+        EXPECT_EQ(dm().SearchTransactionReference(c.reference), id) << c.label;
+
+        // What comes back from the file is looked up the same way and stays as it is when
+        // the transaction is saved again.
+        TTransaction read;
+        ASSERT_TRUE(dm().GetTransactionData(id, &read)) << c.label;
+        EXPECT_LE(read.Reference.size(), 63) << c.label;
+        EXPECT_EQ(dm().SearchTransactionReference(read.Reference), id) << c.label;
+        dm().UpdateTransactionInDB(&read);
+        TTransaction again;
+        ASSERT_TRUE(dm().GetTransactionData(id, &again)) << c.label;
+        EXPECT_EQ(again.Reference, read.Reference) << c.label;
+    }
+    EXPECT_EQ(count(), static_cast<int>(std::size(cases)));
+
+    // Rows written by earlier versions hold the reference cut as it came.
+    const QString oldForm = QString(62, QLatin1Char('f')) + QStringLiteral(" g");
+    const int old = insertRow(QStringLiteral("2024-01-10"), 0, 5, 0);
+    budget.Sql(QStringLiteral("UPDATE transactions SET reference='%1' WHERE tid=%2")
+                   .arg(oldForm.left(63))
+                   .arg(old));
+    EXPECT_EQ(dm().SearchTransactionReference(oldForm), old);
+}
+
+TEST_F(TransactionStore, NotesHoldingANulCharacterAreReadBackWhole)
+{
+    TTransaction t;
+    t.Notes = QStringLiteral("before") + QChar(0) + QStringLiteral("after");
+    t.Reference = QStringLiteral("R") + QChar(0) + QStringLiteral("S");
+    const int id = dm().AddTransactionToDB(&t);
+
+    TTransaction read;
+    ASSERT_TRUE(dm().GetTransactionData(id, &read));
+    EXPECT_EQ(read.Notes, t.Notes);
+    EXPECT_EQ(read.Reference, t.Reference);
+    EXPECT_EQ(dm().SearchTransactionReference(t.Reference), id);
+    EXPECT_EQ(dm().SearchTransactionReference(QStringLiteral("R")), 0);
+}
+
 TEST_F(TransactionStore, DateRangeDeleteIncludesBothDaysAndMatchesTheCount)
 {
     insertRow(QStringLiteral("2024-01-09"), 0, 1, 0);

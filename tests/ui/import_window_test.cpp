@@ -135,6 +135,30 @@ private slots:
         QCOMPARE(import.Stored(), rows);
     }
 
+    void referencesLongerThanTheColumnAreKnownWhenImportedAgain()
+    {
+        TImport import;
+        const QByteArray over = QByteArray(63, 'A') + "B";
+        const QByteArray exactly(63, 'D');
+        const QByteArray longer(120, 'C');
+        const QString file = writeFile(QStringLiteral("long.ofx"),
+            ofxStatement(false,
+                { { over.constData(), "-1.00", "Over", "" },
+                    { exactly.constData(), "-2.00", "Exactly", "" },
+                    { longer.constData(), "-3.00", "Longer", "" } }));
+        import.window->ShowFile(file);
+        QCOMPARE(import.window->RowCount(), 3);
+        QCOMPARE(import.window->AddImportedTransactions(storeRow), 3);
+
+        TfmImportTransactions again(import.dm());
+        again.ShowFile(file);
+        QCOMPARE(again.RowCount(), 3);
+        for (int row = 0; row < 3; ++row)
+            QCOMPARE(again.RowTransaction(row)->AlreadyAdded, aaInFile);
+        QCOMPARE(again.AddImportedTransactions(storeRow), 0);
+        QCOMPARE(import.Stored(), 3);
+    }
+
     void selectAllTicksAndUnticksOnlyNewRows()
     {
         TImport import;
