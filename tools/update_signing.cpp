@@ -7,13 +7,14 @@
 //       public key, which the program trusts by default (kDefaultUpdatePublicKey).
 //   update_signing sign <private key file> <version> <download>
 //       Prints the lines of the version file that announce the download:
-//       version, sha256 and signature. Add a "description" line by hand.
+//       version, sha256, signature and size. Add a "description" line by hand.
 //
 // Keep the private key out of the source tree.
 #include "update/update_integrity.h"
 
 #include <QByteArray>
 #include <QFile>
+#include <QFileInfo>
 #include <QString>
 
 #include <cstdio>
@@ -76,8 +77,9 @@ int sign(const QString &keyFile, const QString &version, const QString &download
 
     const QByteArray encoded
         = QByteArray(reinterpret_cast<const char *>(signature), sizeof signature).toBase64();
-    std::printf("version=%s\nsha256=%s\nsignature=%s\n", qPrintable(version), qPrintable(sha256),
-        encoded.constData());
+    std::printf("version=%s\nsha256=%s\nsignature=%s\nsize=%lld\n", qPrintable(version),
+        qPrintable(sha256), encoded.constData(),
+        static_cast<long long>(QFileInfo(download).size()));
     return 0;
 }
 

@@ -35,6 +35,12 @@ TfmSelfUpdate::TfmSelfUpdate(QWidget *parent)
           { idDownloadRefused,
               QStringLiteral("The downloaded update did not pass its integrity check and has "
                              "been deleted. Nothing was installed.") },
+          { idVersionFileTooLarge,
+              QStringLiteral("The update server sent a version file larger than %s. It was not "
+                             "read.") },
+          { idDownloadTooLarge,
+              QStringLiteral("The download grew larger than %s and was stopped. Nothing was "
+                             "installed.") },
       })
 {
     setObjectName(QStringLiteral("fmSelfUpdate"));

@@ -25,6 +25,8 @@ public:
         idUpToDate = 31006,
         idNotAvailable = 31007,
         idDownloadRefused = 31008,
+        idVersionFileTooLarge = 31009,
+        idDownloadTooLarge = 31010,
     };
 
     explicit TfmSelfUpdate(QWidget *parent = nullptr);

@@ -8,6 +8,7 @@
 #include "update/update_check.h"
 
 #include <QCoreApplication>
+#include <QLocale>
 #include <QMetaObject>
 
 TUpdateQuestionAnswer TUpdateWindows::AskToCheck(TUpdateSettings &settings)
@@ -37,6 +38,20 @@ void TUpdateWindows::ShowDownloadRefused()
 {
     ShowMessageBox(
         TfmSelfUpdate::MessageText(TfmSelfUpdate::idDownloadRefused), MessageBoxFlags::IconError);
+}
+
+void TUpdateWindows::ShowVersionFileTooLarge(qint64 limit)
+{
+    ShowMessageBox(FormatText(TfmSelfUpdate::MessageText(TfmSelfUpdate::idVersionFileTooLarge),
+                       { QLocale().formattedDataSize(limit, 0) }),
+        MessageBoxFlags::IconError);
+}
+
+void TUpdateWindows::ShowDownloadTooLarge(qint64 limit)
+{
+    ShowMessageBox(FormatText(TfmSelfUpdate::MessageText(TfmSelfUpdate::idDownloadTooLarge),
+                       { QLocale().formattedDataSize(limit, 0) }),
+        MessageBoxFlags::IconError);
 }
 
 void TUpdateWindows::RequestTerminate()

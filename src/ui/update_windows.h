@@ -21,6 +21,8 @@ public:
     void ShowUpToDate() override;
     void ShowNotAvailable() override;
     void ShowDownloadRefused() override;
+    void ShowVersionFileTooLarge(qint64 limit) override;
+    void ShowDownloadTooLarge(qint64 limit) override;
     // Closes the main window (with its usual questions) once the offer is closed.
     void RequestTerminate() override;
 

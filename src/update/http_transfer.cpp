@@ -9,6 +9,7 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 
+#include <functional>
 #include <memory>
 
 namespace {
@@ -32,6 +33,23 @@ void checkRedirects(QNetworkReply *reply)
     });
 }
 
+int statusOf(const QNetworkReply *reply)
+{
+    return reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+}
+
+// Calls tooLong once when a successful answer announces a body longer than
+// maxBytes, before any of it is read.
+void checkAnnouncedLength(
+    QNetworkReply *reply, qint64 maxBytes, const std::function<void()> &tooLong)
+{
+    QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [=] {
+        const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
+        if (statusOf(reply) < 300 && length.isValid() && length.toLongLong() > maxBytes)
+            tooLong();
+    });
+}
+
 void waitUntilFinished(QNetworkReply *reply)
 {
     if (reply->isFinished())
@@ -43,8 +61,11 @@ void waitUntilFinished(QNetworkReply *reply)
 
 } // namespace
 
-std::optional<QByteArray> HttpGetText(const QUrl &url, int timeoutMs)
+std::optional<QByteArray> HttpGetText(
+    const QUrl &url, int timeoutMs, qint64 maxBytes, bool *tooLarge)
 {
+    if (tooLarge)
+        *tooLarge = false;
     if (!IsAllowedUpdateAddress(url))
         return std::nullopt;
     QNetworkAccessManager client;
@@ -52,13 +73,38 @@ std::optional<QByteArray> HttpGetText(const QUrl &url, int timeoutMs)
     request.setTransferTimeout(timeoutMs);
     std::unique_ptr<QNetworkReply> reply(client.get(request));
     checkRedirects(reply.get());
+
+    // Read as it comes, so that an endless answer is never held in memory.
+    QByteArray body;
+    bool over = false;
+    const auto stop = [&] {
+        over = true;
+        reply->abort();
+    };
+    const auto take = [&] {
+        if (over)
+            return;
+        const QByteArray block = reply->readAll();
+        if (statusOf(reply.get()) >= 300)
+            return; // an error or redirect answer is no part of the body
+        if (body.size() + block.size() > maxBytes)
+            return stop();
+        body += block;
+    };
+    checkAnnouncedLength(reply.get(), maxBytes, stop);
+    QObject::connect(reply.get(), &QNetworkReply::readyRead, reply.get(), take);
     waitUntilFinished(reply.get());
-    if (reply->error() != QNetworkReply::NoError)
+    if (!over && reply->error() == QNetworkReply::NoError)
+        take();
+    if (tooLarge)
+        *tooLarge = over;
+    if (over || reply->error() != QNetworkReply::NoError)
         return std::nullopt;
-    return reply->readAll();
+    return body;
 }
 
-TDownloadOutcome HttpDownload(const QUrl &url, QIODevice &target, const TDownloadBlockProc &onBlock)
+TDownloadOutcome HttpDownload(
+    const QUrl &url, QIODevice &target, qint64 maxBytes, const TDownloadBlockProc &onBlock)
 {
     if (!IsAllowedUpdateAddress(url))
         return TDownloadOutcome::Failed;
@@ -68,13 +114,19 @@ TDownloadOutcome HttpDownload(const QUrl &url, QIODevice &target, const TDownloa
 
     bool stopped = false;
     bool writeFailed = false;
+    bool over = false;
     qint64 received = 0;
+    const auto stopOver = [&] {
+        over = true;
+        reply->abort();
+    };
     const auto saveReceived = [&] {
         const QByteArray block = reply->readAll();
         // The body of an error or redirect answer is no part of the download.
-        const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-        if (block.isEmpty() || stopped || writeFailed || status >= 300)
+        if (block.isEmpty() || stopped || writeFailed || over || statusOf(reply.get()) >= 300)
             return;
+        if (received + block.size() > maxBytes)
+            return stopOver();
         if (target.write(block) != block.size()) {
             writeFailed = true;
             reply->abort();
@@ -87,13 +139,16 @@ TDownloadOutcome HttpDownload(const QUrl &url, QIODevice &target, const TDownloa
             reply->abort();
         }
     };
+    checkAnnouncedLength(reply.get(), maxBytes, stopOver);
     QObject::connect(reply.get(), &QNetworkReply::readyRead, reply.get(), saveReceived);
     waitUntilFinished(reply.get());
 
     if (stopped)
         return TDownloadOutcome::Stopped;
-    if (reply->error() == QNetworkReply::NoError)
+    if (!over && reply->error() == QNetworkReply::NoError)
         saveReceived();
+    if (over)
+        return TDownloadOutcome::TooLarge;
     if (writeFailed || reply->error() != QNetworkReply::NoError)
         return TDownloadOutcome::Failed;
     return TDownloadOutcome::Completed;

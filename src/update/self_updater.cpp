@@ -52,7 +52,8 @@ int TSelfUpdater::DoUpdate(const QString &Version, const QString &VersionURL,
     FSetupURL = SetupURL;
     FParameters = SpecialParams;
 
-    const auto content = HttpGetText(QUrl(VersionURL), kVersionFileTimeoutMs);
+    const auto content = HttpGetText(
+        QUrl(VersionURL), kVersionFileTimeoutMs, kMaxVersionFileBytes, &FVersionFileTooLarge);
     if (!content)
         return TUpdateResult::NotAvailable;
     FAnnounced = TVersionFile::Parse(*content);
@@ -97,18 +98,21 @@ bool TSelfUpdater::Proceed(const TUpdateProgressProc &aProgressProc,
         return false;
     }
 
+    const qint64 limit = FAnnounced.DownloadLimit();
     const TDownloadOutcome outcome
-        = HttpDownload(QUrl(FSetupURL), file, [&](qint64 received, qint64 total) {
+        = HttpDownload(QUrl(FSetupURL), file, limit, [&](qint64 received, qint64 total) {
               aProgressProc(ProgressPosition(received, total));
               return !aCancelProc();
           });
     file.close();
-    if (outcome == TDownloadOutcome::Failed)
-        aFailureProc();
-    if (outcome != TDownloadOutcome::Completed) {
+    if (outcome != TDownloadOutcome::Completed)
         QFile::remove(target);
+    if (outcome == TDownloadOutcome::TooLarge)
+        FUi.ShowDownloadTooLarge(limit);
+    if (outcome == TDownloadOutcome::Failed || outcome == TDownloadOutcome::TooLarge)
+        aFailureProc();
+    if (outcome != TDownloadOutcome::Completed)
         return false;
-    }
     if (!QFile::exists(target))
         return false;
 

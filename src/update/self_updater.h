@@ -54,6 +54,9 @@ public:
     // How the checked download is started; detached by default.
     void SetProgramStarter(TProgramStarter starter) { FStartProgram = std::move(starter); }
 
+    // Whether the last version file asked for was too long to be read.
+    bool VersionFileTooLarge() const { return FVersionFileTooLarge; }
+
     // The full name of the download in the temporary folder.
     QString SetupFileName() const;
 
@@ -71,4 +74,5 @@ private:
     QString FSetupURL;
     QStringList FParameters;
     TVersionFile FAnnounced;
+    bool FVersionFileTooLarge = false;
 };

@@ -99,6 +99,8 @@ int CheckForUpdate(
     if (asked || !silent) {
         if (result == TUpdateResult::UpToDate)
             ui.ShowUpToDate();
+        else if (result == TUpdateResult::NotAvailable && updater.VersionFileTooLarge())
+            ui.ShowVersionFileTooLarge(kMaxVersionFileBytes);
         else if (result == TUpdateResult::NotAvailable)
             ui.ShowNotAvailable();
     }

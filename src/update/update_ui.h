@@ -55,6 +55,10 @@ public:
     virtual void ShowNotAvailable() = 0;
     // The downloaded file failed its integrity check and was deleted.
     virtual void ShowDownloadRefused() = 0;
+    // The version file was longer than limit bytes and was not read.
+    virtual void ShowVersionFileTooLarge(qint64 limit) = 0;
+    // The download grew past limit bytes; it was stopped and deleted.
+    virtual void ShowDownloadTooLarge(qint64 limit) = 0;
     // The new version's installer runs: the program should end.
     virtual void RequestTerminate() = 0;
 };

@@ -21,3 +21,16 @@ TVersionFile TVersionFile::Parse(const QByteArray &content)
 }
 
 QString TVersionFile::Value(const QString &name) const { return FValues.value(name.toLower()); }
+
+qint64 TVersionFile::Size() const
+{
+    bool ok = false;
+    const qint64 size = Value(QStringLiteral("size")).trimmed().toLongLong(&ok);
+    return ok && size > 0 ? size : -1;
+}
+
+qint64 TVersionFile::DownloadLimit() const
+{
+    const qint64 size = Size();
+    return size > 0 ? qMin(size, kMaxDownloadBytes) : kMaxDownloadBytes;
+}

@@ -8,6 +8,11 @@
 #include <QHash>
 #include <QString>
 
+// The most a version file may hold; a longer answer is not read.
+constexpr qint64 kMaxVersionFileBytes = 64 * 1024;
+// The most a download may hold when the version file announces no size.
+constexpr qint64 kMaxDownloadBytes = 512LL * 1024 * 1024;
+
 class TVersionFile {
 public:
     // Lines without "=" and names met again later are ignored (the first one
@@ -24,6 +29,12 @@ public:
     QString Sha256() const { return Value(QStringLiteral("sha256")); }
     // The Ed25519 signature of UpdateSignedMessage(version, sha256), Base64.
     QString Signature() const { return Value(QStringLiteral("signature")); }
+    // The download's size in bytes; -1 when the file gives no positive number.
+    qint64 Size() const;
+    // The most bytes the download may have: its announced size, and never
+    // more than kMaxDownloadBytes. The size is not signed; it only bounds
+    // what the signed SHA-256 then checks.
+    qint64 DownloadLimit() const;
 
 private:
     QHash<QString, QString> FValues; // by lower-case name

@@ -20,9 +20,12 @@ public:
         int Status = 200;
         QByteArray Body;
         bool AnnounceLength = true;
-        // 0 sends the body at once; else in blocks of this size, one every BlockDelayMs.
+        // 0 sends the body at once; else in blocks of this size, one every BlockDelayMs,
+        // each once the one before has left.
         int BlockSize = 0;
         int BlockDelayMs = 5;
+        // Filler bytes sent after Body, generated as they go (needs BlockSize).
+        qint64 FillerBytes = 0;
     };
 
     TLocalHttpServer()
@@ -41,6 +44,8 @@ public:
     // The paths asked for, in order, without the leading "/".
     QStringList Requests;
     int RequestsFor(const QString &path) const { return int(Requests.count(path)); }
+    // Bytes of the answers to path that reached the connection, head included.
+    QHash<QString, qint64> SentBytes;
 
 private:
     void accept()
@@ -62,16 +67,19 @@ private:
         const QString path
             = requestLine.size() >= 2 ? QString::fromUtf8(requestLine[1]).mid(1) : QString();
         Requests.append(path);
+        connect(socket, &QTcpSocket::bytesWritten, this,
+            [this, path](qint64 written) { SentBytes[path] += written; });
         const auto found = FResponses.constFind(path);
         answer(socket, found != FResponses.constEnd() ? *found : TResponse { 404, "not found" });
     }
 
     static void answer(QTcpSocket *socket, const TResponse &response)
     {
+        const qint64 length = response.Body.size() + response.FillerBytes;
         QByteArray head = "HTTP/1.1 " + QByteArray::number(response.Status)
             + (response.Status == 200 ? " OK" : " Error") + "\r\nConnection: close\r\n";
         if (response.AnnounceLength)
-            head += "Content-Length: " + QByteArray::number(response.Body.size()) + "\r\n";
+            head += "Content-Length: " + QByteArray::number(length) + "\r\n";
         socket->write(head + "\r\n");
         if (response.BlockSize <= 0) {
             socket->write(response.Body);
@@ -79,11 +87,17 @@ private:
             return;
         }
         auto *timer = new QTimer(socket);
-        auto sent = std::make_shared<qsizetype>(0);
-        QObject::connect(timer, &QTimer::timeout, socket, [socket, timer, sent, response] {
-            socket->write(response.Body.mid(*sent, response.BlockSize));
-            *sent += response.BlockSize;
-            if (*sent >= response.Body.size()) {
+        auto sent = std::make_shared<qint64>(0);
+        QObject::connect(timer, &QTimer::timeout, socket, [socket, timer, sent, length, response] {
+            if (socket->bytesToWrite() > 0)
+                return;
+            QByteArray block = response.Body.mid(*sent, response.BlockSize);
+            block.append(
+                qMin<qint64>(response.BlockSize - block.size(), length - *sent - block.size()),
+                'x');
+            socket->write(block);
+            *sent += block.size();
+            if (*sent >= length) {
                 timer->stop();
                 socket->disconnectFromHost();
             }

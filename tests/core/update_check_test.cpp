@@ -72,15 +72,23 @@ struct TAnnouncement {
     QString Description;
     QString Sha256;
     QString Signature;
+    qint64 Size = -1; // -1: no "size" line
 
     QByteArray Text() const
     {
-        return QStringLiteral(
+        QString text = QStringLiteral(
             "[update]\r\nversion=%1\r\ndescription=%2\r\nsha256=%3\r\nsignature=%4\r\n")
-            .arg(Version, Description, Sha256, Signature)
-            .toUtf8();
+                           .arg(Version, Description, Sha256, Signature);
+        if (Size >= 0)
+            text += QStringLiteral("size=%1\r\n").arg(Size);
+        return text.toUtf8();
     }
 };
+
+// More than any answer the updater should take, sent only as far as it is read.
+constexpr qint64 kEndless = 64 * 1024 * 1024;
+// What may be on its way when a reader stops: its limit plus the buffers between.
+constexpr qint64 kInFlight = 8 * 1024 * 1024;
 
 TAnnouncement SignedAnnouncement(
     const QString &version, const QByteArray &download, const QByteArray &secretKey)
@@ -144,6 +152,9 @@ public:
     int NotAvailableMessages = 0;
     int RefusedMessages = 0;
     int TerminateRequests = 0;
+    // The limits named by the messages about oversized answers.
+    std::vector<qint64> VersionFileTooLarge;
+    std::vector<qint64> DownloadTooLarge;
 
     TUpdateQuestionAnswer AskToCheck(TUpdateSettings &settings) override
     {
@@ -172,6 +183,8 @@ public:
     void ShowUpToDate() override { ++UpToDateMessages; }
     void ShowNotAvailable() override { ++NotAvailableMessages; }
     void ShowDownloadRefused() override { ++RefusedMessages; }
+    void ShowVersionFileTooLarge(qint64 limit) override { VersionFileTooLarge.push_back(limit); }
+    void ShowDownloadTooLarge(qint64 limit) override { DownloadTooLarge.push_back(limit); }
     void RequestTerminate() override { ++TerminateRequests; }
 };
 
@@ -271,6 +284,25 @@ TEST(VersionFile, ReadsNamedValuesOfEachLine)
     EXPECT_EQ(file.Description(), QStringLiteral("Sums = totals, now faster"));
     EXPECT_EQ(file.Sha256(), QString());
     EXPECT_EQ(file.Value(QStringLiteral("anything")), QString());
+}
+
+TEST(VersionFile, TheDownloadLimitIsTheAnnouncedSizeWithinTheProgramsOwn)
+{
+    const struct {
+        const char *line;
+        qint64 limit;
+    } cases[] = {
+        { "", kMaxDownloadBytes },
+        { "size=1000", 1000 },
+        { "Size= 1000 ", 1000 },
+        { "size=0", kMaxDownloadBytes },
+        { "size=-5", kMaxDownloadBytes },
+        { "size=lots", kMaxDownloadBytes },
+        { "size=99999999999", kMaxDownloadBytes },
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(TVersionFile::Parse(QByteArray("version=2\n") + c.line).DownloadLimit(), c.limit)
+            << c.line;
 }
 
 TEST(UpdateAddresses, PlainHttpOnlyForLoopback)
@@ -444,6 +476,46 @@ TEST_F(UpdateTest, DownloadThatFailsItsChecksIsDeletedAndNeverStarted)
     EXPECT_EQ(Ui.TerminateRequests, 0);
 }
 
+TEST_F(UpdateTest, OversizedAnswersAreCutOffAtTheirLimit)
+{
+    TAnnouncement sized = SignedAnnouncement(QStringLiteral("1.10.0.0"), Download, Keys.SecretKey);
+    sized.Size = Download.size();
+    const struct {
+        const char *what;
+        bool versionFile; // else the download
+        bool announceLength;
+    } cases[] = {
+        { "version file, length announced", true, true },
+        { "version file, streamed", true, false },
+        { "download, length announced", false, true },
+        { "download, streamed", false, false },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        Ui = TFakeUpdateUi();
+        StartedProgram.clear();
+        Server.SentBytes.clear();
+        const QString path = c.versionFile ? kVersionPath : kSetupPath;
+        const QByteArray body = c.versionFile ? sized.Text() : Download;
+        Server.Serve(kVersionPath, { 200, sized.Text() });
+        Server.Serve(path, { 200, body, c.announceLength, 64 * 1024, 1, kEndless });
+        auto updater = MakeUpdater();
+
+        EXPECT_EQ(RunDoUpdate(*updater), TUpdateResult::NotAvailable);
+
+        EXPECT_LT(Server.SentBytes.value(path), body.size() + kInFlight);
+        EXPECT_EQ(Ui.OfferedVersions.size(), c.versionFile ? 0 : 1);
+        EXPECT_EQ(Ui.Failures, c.versionFile ? 0 : 1);
+        EXPECT_EQ(Ui.RefusedMessages, 0);
+        EXPECT_EQ(updater->VersionFileTooLarge(), c.versionFile);
+        // The download's limit is the size the version file announced.
+        EXPECT_EQ(Ui.DownloadTooLarge,
+            c.versionFile ? std::vector<qint64>() : std::vector<qint64> { Download.size() });
+        EXPECT_FALSE(QFile::exists(updater->SetupFileName()));
+        EXPECT_TRUE(StartedProgram.isEmpty());
+    }
+}
+
 TEST_F(UpdateTest, CheckedDownloadIsStartedWithTheSetupArguments)
 {
     const QString marker = MakeTempFolder() + QStringLiteral("/started");
@@ -578,6 +650,20 @@ TEST_F(QuietCheckTest, MessagesOnlyWhenAskedOrStartedByHand)
 
     EXPECT_EQ(Run(false, false), TUpdateResult::NotAvailable);
     EXPECT_EQ(Ui.NotAvailableMessages, 1);
+}
+
+TEST_F(QuietCheckTest, AnOversizedVersionFileIsNamedWhereNotAvailableWouldBe)
+{
+    Server.Serve(kVersionPath, { 200, "version=9.0\r\n", false, 64 * 1024, 1, kEndless });
+    Storage->WriteBoolean(UpdateKeys::CheckUpdatesQuietly, true);
+    SetLastUpdate(31);
+    EXPECT_EQ(Run(true, true), TUpdateResult::NotAvailable);
+    EXPECT_TRUE(Ui.VersionFileTooLarge.empty());
+
+    EXPECT_EQ(Run(false, false), TUpdateResult::NotAvailable);
+    EXPECT_EQ(Ui.VersionFileTooLarge, std::vector<qint64> { kMaxVersionFileBytes });
+    EXPECT_EQ(Ui.NotAvailableMessages, 0);
+    EXPECT_TRUE(Ui.OfferedVersions.isEmpty());
 }
 
 TEST_F(QuietCheckTest, LaterDuringTheDownloadShowsNothing)

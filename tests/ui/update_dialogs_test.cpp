@@ -4,9 +4,11 @@
 #include "app/user_hooks.h"
 #include "support/dialog_driving.h"
 #include "support/qtest_main.h"
+#include "support/scripted_hooks.h"
 #include "ui/link_label.h"
 #include "ui/self_update_dialog.h"
 #include "ui/update_check_dialog.h"
+#include "ui/update_windows.h"
 
 #include <QCheckBox>
 #include <QDeadlineTimer>
@@ -176,6 +178,23 @@ private slots:
         TfmUpdateCheck question;
         question.Translate(64005, QStringLiteral("Prüfen"));
         QCOMPARE(child<QPushButton>(question, "btCheck")->text(), QStringLiteral("Prüfen"));
+    }
+
+    void oversizedAnswersAreReportedWithTheirLimit()
+    {
+        TScriptedHooks hooks;
+        TUpdateWindows windows(nullptr);
+        windows.ShowVersionFileTooLarge(64 * 1024);
+        windows.ShowDownloadTooLarge(512LL * 1024 * 1024);
+        QCOMPARE(hooks.Messages.size(), size_t(2));
+        QCOMPARE(hooks.Messages[0].Text,
+            QStringLiteral("The update server sent a version file larger than 64 KiB. It was not "
+                           "read."));
+        QCOMPARE(hooks.Messages[1].Text,
+            QStringLiteral("The download grew larger than 512 MiB and was stopped. Nothing was "
+                           "installed."));
+        QCOMPARE(
+            hooks.Messages[1].Flags & MessageBoxFlags::IconMask, int(MessageBoxFlags::IconError));
     }
 };
 
