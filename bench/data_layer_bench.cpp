@@ -26,7 +26,7 @@ namespace {
 // Answers the password prompt of a protected file.
 class BenchHooks : public TUserHooks {
 public:
-    bool AskDatabasePassword(QString &password) override
+    bool AskDatabasePassword(QString &password, const QString &) override
     {
         password = kGeneratedFilePassword;
         return true;

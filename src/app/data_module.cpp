@@ -9,6 +9,7 @@
 #include "i18n/translator.h"
 #include "schema/db_schema.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 namespace {
@@ -61,6 +62,17 @@ const QHash<int, QString> &defaultTexts()
         { 30044, QStringLiteral("YTD Net") },
         { 30045, QStringLiteral("YTD Out") },
         { 30046, QStringLiteral("Hold") },
+        { 30070,
+            QStringLiteral("The language file %s cannot be read or is not UTF-8 text. The "
+                           "program goes on in its built-in language, English.") },
+        { 30071,
+            QStringLiteral("The file %s is empty: it holds no budget. Make it a new, empty "
+                           "budget file?") },
+        { 30072,
+            QStringLiteral("The file %s is a budget file in the old format (.mdb), which this "
+                           "version cannot open.") },
+        { 30073, QStringLiteral("The file %s is not a budget file, or it is damaged.") },
+        { 30074, QStringLiteral("The password is wrong or the file is damaged.") },
     };
     return texts;
 }
@@ -141,12 +153,18 @@ void Tdm::chooseLanguage()
     DataFolder
         = GetDataFolder(kDataFolderName, QStringLiteral("Select a folder to save data file"));
     AddTranslatorPath(DataFolder);
-    if (!translator.IsTranslationAvailable(stored) || stored == current)
-        return;
+    // Every window reads the file when it is made: one that cannot be read is
+    // found here, said once, and the built-in texts stay in force. The setting
+    // is kept, so a file that is readable again is used at the next start.
     try {
-        translator.SetLanguage(stored);
-    } catch (const std::exception &) {
-        translator.SetLanguage(translator.GetDefaultAvailableLanguage());
+        if (translator.IsTranslationAvailable(stored) && stored != current)
+            translator.SetLanguage(stored);
+        translator.LoadLanguageFile();
+    } catch (const TLanguageFileError &) {
+        const QString file = QDir::toNativeSeparators(translator.GetFileName());
+        translator.SetLanguage(kNoTranslationLanguage);
+        ShowMessageBox(
+            FormatText(Text(30070), { file }), MessageBoxFlags::IconWarning | MessageBoxFlags::Ok);
     }
 }
 
@@ -227,11 +245,18 @@ void Tdm::LoadDatabase()
     if (!CurrentBudgetFile)
         return;
     DBConnectionClose();
-    if (!QFileInfo(CurrentBudgetFile->FileName).isFile())
+    FLastOpenPasswordRefused = false;
+    const QString fileName = CurrentBudgetFile->FileName;
+    if (!QFileInfo(fileName).isFile())
         return;
+    bool emptyFileAccepted = false;
+    if (!mayTryBudgetFile(fileName, emptyFileAccepted))
+        return;
+    // Opening without a password is no refusal the user needs telling about.
+    bool passwordTried = !password.isEmpty();
     for (;;) {
         try {
-            dbConnection.Open(CurrentBudgetFile->FileName, password);
+            dbConnection.Open(fileName, password, emptyFileAccepted);
             FLastOpenPasswordRefused = false;
             break;
         } catch (const TDatabaseError &error) {
@@ -242,12 +267,36 @@ void Tdm::LoadDatabase()
                 break;
             }
             QString entered;
-            if (!UserHooks().AskDatabasePassword(entered))
+            if (!UserHooks().AskDatabasePassword(entered, passwordTried ? Text(30074) : QString()))
                 break;
             password = entered;
+            passwordTried = true;
         }
     }
     CheckDatabase();
+}
+
+bool Tdm::mayTryBudgetFile(const QString &fileName, bool &emptyFileAccepted)
+{
+    const QString shown = QDir::toNativeSeparators(fileName);
+    switch (TDatabase::InspectFile(fileName)) {
+    case TFileForm::Empty:
+        // Perhaps a budget cut short by a failure: never silently a new one.
+        emptyFileAccepted = ShowMessageBox(FormatText(Text(30071), { shown }),
+                                MessageBoxFlags::IconWarning | MessageBoxFlags::YesNo)
+            == MessageBoxResult::Yes;
+        return emptyFileAccepted;
+    case TFileForm::OldFormat:
+        ShowMessageBox(
+            FormatText(Text(30072), { shown }), MessageBoxFlags::IconError | MessageBoxFlags::Ok);
+        return false;
+    case TFileForm::NotWholePages:
+        ShowMessageBox(
+            FormatText(Text(30073), { shown }), MessageBoxFlags::IconError | MessageBoxFlags::Ok);
+        return false;
+    default:
+        return true;
+    }
 }
 
 void Tdm::CheckDatabase()

@@ -423,6 +423,9 @@ signals:
 private:
     void createTransactionsTable();
     void chooseLanguage();
+    // Says what a file is when its bytes show it is no budget file; asks
+    // before an empty one is made a budget. False: not to be opened.
+    bool mayTryBudgetFile(const QString &fileName, bool &emptyFileAccepted);
     // @transaction-store-private
     TQuery *createTransactionsQuery();
     bool tmTransactionsFilterRecord(TDataSet &D);

@@ -40,7 +40,7 @@ TUserHooks &UserHooks() { return installedHooks ? *installedHooks : defaultHooks
 
 void InstallUserHooks(TUserHooks *hooks) { installedHooks = hooks; }
 
-bool TUserHooks::AskDatabasePassword(QString &) { return false; }
+bool TUserHooks::AskDatabasePassword(QString &, const QString &) { return false; }
 
 int TUserHooks::Welcome(TBudgetFile &, QString &, int) { return 0; }
 

@@ -48,9 +48,10 @@ public:
     virtual void OpenUrl(const QString &address);
     virtual void OpenDocument(const QString &pathOrAddress);
 
-    // The password prompt of a protected budget file; true with the entered
-    // text when the user confirms.
-    virtual bool AskDatabasePassword(QString &password);
+    // The password prompt of a protected budget file, with notice above its
+    // question (why the last password failed; empty: none); true with the
+    // entered text when the user confirms.
+    virtual bool AskDatabasePassword(QString &password, const QString &notice);
     // The welcome dialog for a budget file entry (add, edit); it may change the
     // entry's file name and alias. Returns 0 when left, 1 create a new file,
     // 2 use an existing file, 3 restore from the backup named in backup.

@@ -79,14 +79,16 @@ void TLingwellTranslator::Translate(ITranslatable *o)
 {
     if (!o)
         return;
+    // Registered before the file is read, so an object whose first pass
+    // failed is still reached by the next change of language.
+    if (!IsRegistered(o))
+        FTranslatedForms.append(o);
     const QStringList lines = GetTranslateStrings(o->GetTranslateSectionName());
     for (const QString &line : lines) {
         const TLanguageEntry entry = ParseLanguageEntry(line);
         o->Translate(entry.id, entry.text);
     }
     o->PostTranslate();
-    if (!IsRegistered(o))
-        FTranslatedForms.append(o);
 }
 
 void TLingwellTranslator::RemoveForm(ITranslatable *o) { FTranslatedForms.removeAll(o); }
@@ -155,6 +157,9 @@ bool TLingwellTranslator::IsTranslationAvailable(const QString &aLanguage) const
 
 void TLingwellTranslator::GetLanguageFile(const QString &aLanguage, QStringList &list) const
 {
+    // The built-in texts need no file, so falling back to them cannot fail.
+    if (OrCurrent(aLanguage) == kNoTranslationLanguage)
+        return;
     const QString file = GetFileName(aLanguage);
     if (IsExistingFile(file))
         list = ReadLanguageFileLines(file);

@@ -53,8 +53,8 @@ public:
     // Puts folder last unless it is in the list already.
     void AddPathLast(const QString &folder);
 
-    // One translation pass for o; registers o for later passes. Does nothing
-    // for nullptr.
+    // One translation pass for o; registers o for later passes, also when
+    // reading the file fails. Does nothing for nullptr.
     void Translate(ITranslatable *o);
     // Forgets o; objects call it when they are destroyed.
     void RemoveForm(ITranslatable *o);
@@ -72,7 +72,8 @@ public:
     bool IsTranslationAvailable(const QString &aLanguage) const;
 
     // Fills list with the lines of the language's file, or of its built-in
-    // resource when there is no file; leaves list alone when neither exists.
+    // resource when there is no file; leaves list alone when neither exists
+    // and for kNoTranslationLanguage.
     void GetLanguageFile(const QString &aLanguage, QStringList &list) const;
     // Parses the current language's file (or resource) into the content.
     void LoadLanguageFile();

@@ -221,6 +221,48 @@ bool TDatabase::IsPlainDatabaseFile(const QString &fileName)
     return header.isEmpty() || header == QByteArray("SQLite format 3\0", 16);
 }
 
+int TDatabase::EncryptedPageSize()
+{
+    static const int size = [] {
+        // The smallest page the engine allows, when it does not tell.
+        int pageSize = 512;
+        sqlite3 *db = nullptr;
+        sqlite3_stmt *statement = nullptr;
+        if (sqlite3_open_v2(":memory:", &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK
+            && sqlite3_prepare_v2(db, "PRAGMA cipher_default_page_size", -1, &statement, nullptr)
+                == SQLITE_OK
+            && sqlite3_step(statement) == SQLITE_ROW && sqlite3_column_int(statement, 0) > 0)
+            pageSize = sqlite3_column_int(statement, 0);
+        sqlite3_finalize(statement);
+        sqlite3_close(db);
+        return pageSize;
+    }();
+    return size;
+}
+
+TFileForm TDatabase::InspectFile(const QString &fileName)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        return TFileForm::Unreadable;
+    const qint64 size = file.size();
+    if (size == 0)
+        return TFileForm::Empty;
+    const QByteArray header = file.read(20);
+    if (header.startsWith(QByteArray("SQLite format 3\0", 16)))
+        return TFileForm::Plain;
+    const QByteArray oldEngine("\x00\x01\x00\x00", 4);
+    if (header.startsWith(oldEngine + "Standard Jet DB")
+        || header.startsWith(oldEngine + "Standard ACE DB"))
+        return TFileForm::OldFormat;
+    // The engine writes encrypted files in whole pages; a file cut short in
+    // the middle of one may still be mended by its journal.
+    if (size % EncryptedPageSize() != 0
+        && !QFileInfo::exists(fileName + QStringLiteral("-journal")))
+        return TFileForm::NotWholePages;
+    return TFileForm::MaybeEncrypted;
+}
+
 void TDatabase::openHandle(const QString &fileName, const QString &password)
 {
     const bool plain = IsPlainDatabaseFile(fileName);
@@ -258,12 +300,30 @@ void TDatabase::openHandle(const QString &fileName, const QString &password)
     FEncrypted = encrypted;
 }
 
-void TDatabase::Open(const QString &fileName, const QString &password)
+void TDatabase::Open(const QString &fileName, const QString &password, bool acceptEmptyFile)
 {
     Close();
     if (!QFileInfo(fileName).isFile())
         throw TDatabaseError(
             QStringLiteral("Could not find file '%1'.").arg(fileName), SQLITE_CANTOPEN);
+    // Refused here, the engine never gets to write to them.
+    switch (InspectFile(fileName)) {
+    case TFileForm::Empty:
+        if (!acceptEmptyFile)
+            throw TDatabaseError(
+                QStringLiteral("The file '%1' is empty.").arg(fileName), SQLITE_NOTADB);
+        break;
+    case TFileForm::OldFormat:
+        throw TDatabaseError(
+            QStringLiteral("The file '%1' is a database of the old format.").arg(fileName),
+            SQLITE_NOTADB);
+    case TFileForm::NotWholePages:
+        throw TDatabaseError(
+            QStringLiteral("The file '%1' is not a budget file, or it is damaged.").arg(fileName),
+            SQLITE_NOTADB);
+    default:
+        break;
+    }
     openHandle(fileName, password);
 }
 

@@ -36,6 +36,16 @@ private:
 
 class TDatabase;
 
+// What a file's size and first bytes tell before any password is tried.
+enum class TFileForm {
+    Unreadable, // left to the engine to report
+    Empty,
+    Plain, // the header of an unencrypted database
+    OldFormat, // a database of the old engine (.mdb)
+    NotWholePages, // neither plain nor whole encrypted pages: no budget file, or damaged
+    MaybeEncrypted, // whole pages that only the right password can tell from damage
+};
+
 // A prepared statement. Parameters are named (":from_date") or numbered from 1.
 // QDate binds as 'YYYY-MM-DD', QDateTime as 'YYYY-MM-DD HH:MM:SS', bool as 0/1.
 class TStatement {
@@ -94,8 +104,10 @@ public:
 
     // Opens a budget file. A plain file opens whatever the password; an
     // encrypted one needs its password, else TDatabaseError::PasswordRefused().
-    // A file that does not exist is not created.
-    void Open(const QString &fileName, const QString &password);
+    // A file that does not exist is not created; an empty one is opened (as a
+    // new plain database) only with acceptEmptyFile. Files InspectFile finds
+    // to be no budget file are refused without trying the password.
+    void Open(const QString &fileName, const QString &password, bool acceptEmptyFile = false);
     void Close();
     bool Connected() const { return FHandle != nullptr; }
     QString FileName() const { return FFileName; }
@@ -130,6 +142,9 @@ public:
 
     // True when the file starts with the header of an unencrypted database.
     static bool IsPlainDatabaseFile(const QString &fileName);
+    static TFileForm InspectFile(const QString &fileName);
+    // The page size of the encrypted files the engine makes.
+    static int EncryptedPageSize();
 
     sqlite3 *Handle() const { return FHandle; }
     [[noreturn]] void RaiseLastError(int code) const;

@@ -23,6 +23,9 @@ TfmDBPassword::TfmDBPassword(QWidget *parent)
       })
 {
     setObjectName(QStringLiteral("fmDBPassword"));
+    lbNotice = NamedWidget<QLabel>(this, "lbNotice");
+    lbNotice->setWordWrap(true);
+    lbNotice->hide();
     Label1 = NamedWidget<QLabel>(this, "Label1");
     Edit1 = NamedWidget<QLineEdit>(this, "Edit1");
     MaskPasswordBox(Edit1);
@@ -34,6 +37,7 @@ TfmDBPassword::TfmDBPassword(QWidget *parent)
     connect(Button2, &QPushButton::clicked, this, &QDialog::reject);
 
     auto *layout = new QVBoxLayout(this);
+    layout->addWidget(lbNotice);
     layout->addWidget(Label1);
     layout->addWidget(Edit1);
     layout->addLayout(ButtonRow({ Button1, Button2 }));
@@ -46,9 +50,13 @@ TfmDBPassword::TfmDBPassword(QWidget *parent)
 
 TfmDBPassword::~TfmDBPassword() { UnregisterFromTranslator(this); }
 
-bool TfmDBPassword::GetPassword(QString &password, QWidget *parent)
+bool TfmDBPassword::GetPassword(QString &password, QWidget *parent, const QString &notice)
 {
     TfmDBPassword dialog(parent);
+    if (!notice.isEmpty()) {
+        dialog.lbNotice->setText(notice);
+        dialog.lbNotice->show();
+    }
     if (dialog.exec() != QDialog::Accepted)
         return false;
     password = dialog.Edit1->text();

@@ -18,9 +18,10 @@ public:
     explicit TfmDBPassword(QWidget *parent = nullptr);
     ~TfmDBPassword() override;
 
-    // Shows the prompt; true with the entered text when the user confirms.
-    // On cancel the password is left as it was.
-    static bool GetPassword(QString &password, QWidget *parent);
+    // Shows the prompt, with notice above the question when there is one;
+    // true with the entered text when the user confirms. On cancel the
+    // password is left as it was.
+    static bool GetPassword(QString &password, QWidget *parent, const QString &notice = QString());
 
     void Translate(quint16 iKey, const QString &value) override;
     QString GetTranslateSectionName() const override { return QStringLiteral("TfmDBPassword"); }
@@ -29,6 +30,7 @@ private:
     void applyTexts();
 
     TWindowTexts FTexts;
+    QLabel *lbNotice;
     QLabel *Label1;
     QLineEdit *Edit1;
     QPushButton *Button1;

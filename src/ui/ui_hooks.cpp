@@ -106,9 +106,9 @@ void TUiHooks::OpenDocument(const QString &pathOrAddress)
     QDesktopServices::openUrl(isAddress ? address : QUrl::fromLocalFile(pathOrAddress));
 }
 
-bool TUiHooks::AskDatabasePassword(QString &password)
+bool TUiHooks::AskDatabasePassword(QString &password, const QString &notice)
 {
-    return TfmDBPassword::GetPassword(password, QApplication::activeWindow());
+    return TfmDBPassword::GetPassword(password, QApplication::activeWindow(), notice);
 }
 
 int TUiHooks::Welcome(TBudgetFile &budgetFile, QString &backup, int dialogType)

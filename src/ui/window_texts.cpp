@@ -18,6 +18,15 @@ bool TWindowTexts::Set(int id, const QString &value)
     return true;
 }
 
-void RegisterWithTranslator(ITranslatable *window) { GetTranslator()->Translate(window); }
+void RegisterWithTranslator(ITranslatable *window)
+{
+    try {
+        GetTranslator()->Translate(window);
+    } catch (const TLanguageFileError &error) {
+        // The start checks the file once and says so; one that went bad since
+        // leaves the window in its own texts rather than unmade.
+        qWarning("%s", error.what());
+    }
+}
 
 void UnregisterFromTranslator(ITranslatable *window) { GetTranslator()->RemoveForm(window); }

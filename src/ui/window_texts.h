@@ -27,5 +27,6 @@ class ITranslatable;
 
 // Hands a window to the translator, which applies the current language and
 // keeps it for later language switches; the other one takes it out again.
+// A language file that cannot be read leaves the window's own texts.
 void RegisterWithTranslator(ITranslatable *window);
 void UnregisterFromTranslator(ITranslatable *window);

@@ -400,6 +400,7 @@ TEST_F(TranslatorTest, BuiltInEnglishFileHoldsEverySection)
         int first;
         int last;
         QList<int> absent;
+        QList<int> later = {}; // ids added after the section's first range, in order
     };
     const Expected expected[] = {
         { "credits", 1, 2, {} },
@@ -422,7 +423,8 @@ TEST_F(TranslatorTest, BuiltInEnglishFileHoldsEverySection)
         { "TfmMain", 29002, 29141,
             { 29023, 29032, 29033, 29082, 29084, 29091, 29102, 29103, 29106, 29107, 29108, 29120,
                 29122 } },
-        { "TDM", 30001, 30046, { 30009, 30013, 30014, 30019 } },
+        { "TDM", 30001, 30046, { 30009, 30013, 30014, 30019 },
+            { 30070, 30071, 30072, 30073, 30074 } },
         { "TfmSelfUpdate", 31001, 31007, {} },
         { "TfmSelfTranslate", 32001, 32014, { 32004, 32006 } },
         { "TfmUpdateCheck", 64001, 64006, {} },
@@ -450,6 +452,7 @@ TEST_F(TranslatorTest, BuiltInEnglishFileHoldsEverySection)
             if (!section.absent.contains(id) && !setupGap)
                 wanted.append(id);
         }
+        wanted += section.later;
         QList<int> found;
         for (const QString &line : *entries) {
             const TLanguageEntry entry = ParseLanguageEntry(line);

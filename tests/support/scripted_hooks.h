@@ -26,6 +26,8 @@ public:
     // Passwords to type in order; when empty the prompt is cancelled.
     std::deque<QString> Passwords;
     int PasswordPrompts = 0;
+    // What each prompt said above its question (empty: nothing).
+    QStringList PasswordNotices;
 
     // Plays the welcome dialog; when unset the dialog is left (0).
     std::function<int(TBudgetFile &, QString &, int)> OnWelcome;
@@ -54,9 +56,10 @@ public:
         const int buttons = flags & MessageBoxFlags::ButtonMask;
         return buttons == MessageBoxFlags::YesNo ? MessageBoxResult::No : MessageBoxResult::Ok;
     }
-    bool AskDatabasePassword(QString &password) override
+    bool AskDatabasePassword(QString &password, const QString &notice) override
     {
         ++PasswordPrompts;
+        PasswordNotices << notice;
         if (Passwords.empty())
             return false;
         password = Passwords.front();

@@ -50,7 +50,7 @@ public:
             ? MessageBoxResult::No
             : MessageBoxResult::Ok;
     }
-    bool AskDatabasePassword(QString &password) override
+    bool AskDatabasePassword(QString &password, const QString &) override
     {
         ++passwordPrompts;
         if (passwordsToEnter.isEmpty())
@@ -203,8 +203,10 @@ private slots:
         QTest::addColumn<QString>("button");
         QTest::addColumn<bool>("confirmed");
         QTest::addColumn<QString>("password");
-        QTest::newRow("ok") << "Button1" << true << "s3cret";
-        QTest::newRow("cancel") << "Button2" << false << "before";
+        QTest::addColumn<QString>("notice"); // why the last password failed
+        QTest::newRow("ok") << "Button1" << true << "s3cret" << QString();
+        QTest::newRow("cancel after a refusal") << "Button2" << false << "before"
+                                                << "The password is wrong or the file is damaged.";
     }
 
     void passwordPromptReturnsTextOnlyWhenConfirmed()
@@ -212,17 +214,22 @@ private slots:
         QFETCH(QString, button);
         QFETCH(bool, confirmed);
         QFETCH(QString, password);
+        QFETCH(QString, notice);
         QString caption;
+        QString shownNotice;
         bool masked = false;
         WhenShown<TfmDBPassword>([&](TfmDBPassword &dialog) {
             caption = dialog.windowTitle();
+            if (auto *label = Child<QLabel>(dialog, "lbNotice"); label->isVisible())
+                shownNotice = label->text();
             masked = Child<QLineEdit>(dialog, "Edit1")->echoMode() == QLineEdit::Password;
             setText(dialog, "Edit1", QStringLiteral("s3cret"));
             click(dialog, button.toLatin1().constData());
         });
         QString entered = QStringLiteral("before");
-        QCOMPARE(TfmDBPassword::GetPassword(entered, nullptr), confirmed);
+        QCOMPARE(TfmDBPassword::GetPassword(entered, nullptr, notice), confirmed);
         QCOMPARE(entered, password);
+        QCOMPARE(shownNotice, notice);
         QCOMPARE(caption, QStringLiteral("Database is protected"));
         QVERIFY(masked);
     }

@@ -3,6 +3,7 @@
 // that re-translates every open window and reloads the translated names, a
 // language file in the data folder, and the right-to-left layout.
 #include "app/settings_store.h"
+#include "app/utilities.h"
 #include "i18n/translator.h"
 #include "support/qtest_main.h"
 #include "ui/category_combo_box.h"
@@ -85,6 +86,9 @@ private slots:
     void choosingTheCurrentLanguageChangesNothing();
     void dataFolderFileWinsAndMissingIdsKeepTheirTexts();
     void arabicAndHebrewLayTheProgramOutRightToLeft();
+    void unusableLanguageFileAtStartLeavesTheBuiltInLanguage_data();
+    void unusableLanguageFileAtStartLeavesTheBuiltInLanguage();
+    void windowMadeAfterTheLanguageFileWentBadKeepsItsOwnTexts();
 };
 
 void TLanguageMenuTest::menuListsEveryLanguageOnceSortedAndChecksTheCurrent()
@@ -219,6 +223,64 @@ void TLanguageMenuTest::arabicAndHebrewLayTheProgramOutRightToLeft()
     QGuiApplication::setLayoutDirection(Qt::LeftToRight);
     f.Open();
     QCOMPARE(f.window->layoutDirection(), Qt::RightToLeft);
+}
+
+void TLanguageMenuTest::unusableLanguageFileAtStartLeavesTheBuiltInLanguage_data()
+{
+    QTest::addColumn<bool>("readable");
+    QTest::newRow("not UTF-8") << true;
+    // Reading the memory of a process at address 0 fails with an I/O error
+    // whoever runs the test.
+    QTest::newRow("read error") << false;
+}
+
+void TLanguageMenuTest::unusableLanguageFileAtStartLeavesTheBuiltInLanguage()
+{
+    QFETCH(bool, readable);
+    // The start of the program, with German chosen in an earlier session and
+    // the data folder's German file broken since.
+    UseFreshHome();
+    DestroyTranslator();
+    const QString dataFolder = GetDocumentsFolder() + kDataFolderName;
+    QVERIFY(QDir().mkpath(dataFolder));
+    const QString broken = dataFolder + QStringLiteral("/de-de.lng");
+    if (readable)
+        writeLanguageFile(dataFolder, "de-de.lng", "[TfmMain]\n29031=Dat\xC3\n");
+    else
+        QVERIFY(QFile::link(QStringLiteral("/proc/self/mem"), broken));
+    TSettingsStore(TSettingsStore::DefaultFilePath())
+        .WriteString(QStringLiteral("language"), QStringLiteral("de-de"));
+    {
+        TScriptedHooks hooks;
+        Tdm dm(TDataModuleOptions { QString(), false });
+        QVERIFY(dm.DataModuleCreate());
+        TTestMainWindow window(dm);
+
+        QCOMPARE(hooks.MessageTexts().size(), 1);
+        QVERIFY2(hooks.Messages[0].Text.contains(broken), qPrintable(hooks.Messages[0].Text));
+        QCOMPARE(GetTranslator()->Language(), kNoTranslationLanguage);
+        // The start went on: the budget file is open, the texts are English.
+        QVERIFY(dm.CheckConnection());
+        QCOMPARE(Child<QMenu>(window, "File1")->title(), QString("File"));
+        QCOMPARE(dm.Text(30001), QString("Add new..."));
+        TfmTransaction dialog(dm, &window);
+        QCOMPARE(dialog.windowTitle(), QString("Transaction"));
+    }
+    DestroyTranslator();
+}
+
+void TLanguageMenuTest::windowMadeAfterTheLanguageFileWentBadKeepsItsOwnTexts()
+{
+    TMainWindowFixture f;
+    writeLanguageFile(f.dm().DataFolder, "de-ch.lng", "[TfmMain]\n29031=Datei\n");
+    GetTranslator()->SetLanguage(QStringLiteral("de-ch"));
+    writeLanguageFile(f.dm().DataFolder, "de-ch.lng", "[TfmMain]\n29031=Dat\xC3\n");
+
+    f.Open();
+    QCOMPARE(fileMenuTitle(f), QString("File"));
+    // It is still translated when the language changes.
+    chooseLanguage(f, "de-de");
+    QCOMPARE(fileMenuTitle(f), QString("Datei"));
 }
 
 HL_QTEST_MAIN(TLanguageMenuTest)
