@@ -163,6 +163,8 @@ TBudgetFile *Tdm::GetBudgetFileToLoad()
 {
     const QString defaultFile = GetDefaultBudgetFileName();
     LoadBudgetFiles();
+    // A stop inside a replacement may have left the file only as a working copy.
+    RecoverBudgetFile(defaultFile);
     if (!defaultFile.isEmpty() && QFileInfo::exists(defaultFile)) {
         TBudgetFile *entry = GetBudgetFileByFileName(defaultFile);
         if (!entry) {

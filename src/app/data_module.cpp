@@ -2,6 +2,7 @@
 #include "app/data_module.h"
 
 #include "app/application_identity.h"
+#include "app/private_files.h"
 #include "app/settings_store.h"
 #include "app/single_instance.h"
 #include "app/user_hooks.h"
@@ -62,6 +63,8 @@ const QHash<int, QString> &defaultTexts()
         { 30044, QStringLiteral("YTD Net") },
         { 30045, QStringLiteral("YTD Out") },
         { 30046, QStringLiteral("Hold") },
+        { 30060, QStringLiteral("The backup could not be written to %s:\n%s") },
+        { 30061, QStringLiteral("The backup was not made. Delete the transactions anyway?") },
         { 30070,
             QStringLiteral("The language file %s cannot be read or is not UTF-8 text. The "
                            "program goes on in its built-in language, English.") },
@@ -118,6 +121,10 @@ bool Tdm::DataModuleCreate(const QStringList &arguments)
     FStorage = std::make_unique<TSettingsStore>(FOptions.SettingsFile);
     LaunchCounter = FStorage->ReadInteger(QStringLiteral("launches"), 0) + 1;
     chooseLanguage();
+    TightenPermissions(DataFolder);
+    TightenPermissions(FOptions.SettingsFile);
+    if (FOptions.SettingsFile == TSettingsStore::DefaultFilePath())
+        TightenPermissions(QFileInfo(FOptions.SettingsFile).absolutePath());
     createTransactionsTable();
     createScheduleTable();
     GetTranslator()->Translate(this);
@@ -247,6 +254,7 @@ void Tdm::LoadDatabase()
     DBConnectionClose();
     FLastOpenPasswordRefused = false;
     const QString fileName = CurrentBudgetFile->FileName;
+    RecoverBudgetFile(fileName);
     if (!QFileInfo(fileName).isFile())
         return;
     bool emptyFileAccepted = false;

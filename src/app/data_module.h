@@ -381,6 +381,10 @@ public:
     bool BackupCompactDatabase(const QString &DBFrom, const QString &DBTo);
     bool RestoreDatabase(const QString &backupFile, const QString &target);
     bool SaveDatabaseCopyTo(const QString &aFileName);
+    // Settles what a stopped backup, compaction, restore or password change
+    // left beside a budget file and its backups, and takes other users'
+    // rights off them. Runs before the file is opened.
+    void RecoverBudgetFile(const QString &fileName);
     TBackupSettings BackupSettings;
 
     // ---- Texts -----------------------------------------------------------

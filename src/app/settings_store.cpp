@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/settings_store.h"
 
+#include "app/private_files.h"
 #include "app/windows_1252.h"
 
 #include <QDir>
@@ -268,12 +269,15 @@ bool TSettingsStore::Flush()
     if (!m_dirty)
         return true;
     const QString folder = QFileInfo(m_filePath).absolutePath();
-    if (!QDir().mkpath(folder)) {
+    if (!MakePrivatePath(folder)) {
         m_errorString = QStringLiteral("Cannot create the folder %1").arg(folder);
         return false;
     }
     QSaveFile file(m_filePath);
-    if (!file.open(QIODevice::WriteOnly) || file.write(m_document.Serialize()) < 0
+    // The new contents go into a file only the owner can read, before they are written.
+    if (!file.open(QIODevice::WriteOnly)
+        || !file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)
+        || file.write(m_document.Serialize()) < 0
         || !file.commit()) {
         m_errorString = file.errorString();
         return false;

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/utilities.h"
 
+#include "app/private_files.h"
 #include "app/user_hooks.h"
 
 #include <QCoreApplication>
@@ -9,7 +10,7 @@
 
 namespace {
 
-bool makeFolder(const QString &path) { return QDir().mkpath(path) && QDir(path).exists(); }
+bool makeFolder(const QString &path) { return MakePrivatePath(path) && QDir(path).exists(); }
 
 } // namespace
 

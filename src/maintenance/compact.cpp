@@ -27,9 +27,11 @@ bool Tdm::CompactDatabase()
         return false;
     const QString current = GetDBFileName();
     DBConnectionClose();
-    const QString working = WorkingName(current);
+    // The engine writes the compacted copy under a partial name: a copy that
+    // a stop left there is never taken for a whole file.
+    const QString working = PartialName(WorkingName(current));
     QFile::remove(working);
-    QFile::remove(working + QLatin1Char('_'));
+    QFile::remove(working + QStringLiteral("-journal"));
     if (!BackupCompactDatabase(current, working))
         return false;
     if (QFileInfo(working).size() == 0) {
@@ -37,8 +39,10 @@ bool Tdm::CompactDatabase()
         return false;
     }
     // One step: the budget file is the old one or the compacted one, never neither.
-    if (!ReplaceFile(working, current)) {
+    QString reason;
+    if (!ReplaceFile(working, current, &reason)) {
         QFile::remove(working);
+        ShowMessageBox(reason, MessageBoxFlags::IconInformation | MessageBoxFlags::Ok);
         return false;
     }
     return true;

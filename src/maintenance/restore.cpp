@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Replacing a budget file by a backup, and saving a copy of it elsewhere.
 #include "app/data_module.h"
+#include "app/user_hooks.h"
+#include "app/utilities.h"
 #include "maintenance/working_names.h"
 
 #include <QFile>
@@ -9,26 +11,27 @@
 bool Tdm::RestoreDatabase(const QString &backupFile, const QString &target)
 {
     DBConnectionClose();
-    const QString working = WorkingName(target);
-    const QString incoming = working + QLatin1Char('_');
-    QFile::remove(working);
-    QFile::remove(incoming);
-    if (backupFile.isEmpty() || !QFile::copy(backupFile, incoming))
+    const QString aside = WorkingName(target);
+    const QString incoming = IncomingName(target);
+    // What an earlier stop left behind is settled first, so the names are free.
+    RecoverWorkingFiles(target);
+    QFile::remove(aside);
+    if (backupFile.isEmpty() || !CopyToNewFile(backupFile, incoming))
         return false;
     // The old file keeps a second name until the backup has taken its place,
     // which happens in one step: the target is never missing or half written.
     const bool hadTarget = QFileInfo::exists(target);
-    if (hadTarget && !KeepAside(target, working)) {
+    if (hadTarget && !KeepAside(target, aside)) {
         QFile::remove(incoming);
         return false;
     }
     if (!ReplaceFile(incoming, target)) {
         QFile::remove(incoming);
-        QFile::remove(working);
+        QFile::remove(aside);
         return false;
     }
     if (hadTarget)
-        MoveToTrash(working);
+        MoveToTrash(aside);
     return true;
 }
 
@@ -41,7 +44,20 @@ bool Tdm::SaveDatabaseCopyTo(const QString &aFileName)
     // Copying a file onto itself would first send the only copy to the trash.
     if (QFileInfo(aFileName).absoluteFilePath() == QFileInfo(current).absoluteFilePath())
         return false;
-    if (QFileInfo::exists(aFileName) && !MoveToTrash(aFileName))
+    // The old file goes to the trash only once the new copy is complete.
+    const QString partial = PartialName(aFileName);
+    QFile::remove(partial);
+    QString reason;
+    if (!CopyToNewFile(current, partial, &reason)) {
+        ShowMessageBox(reason, MessageBoxFlags::IconError | MessageBoxFlags::Ok);
         return false;
-    return CopyToNewFile(current, aFileName);
+    }
+    if ((QFileInfo::exists(aFileName) && !MoveToTrash(aFileName))
+        || !PlaceNewFile(partial, aFileName, &reason)) {
+        QFile::remove(partial);
+        if (!reason.isEmpty())
+            ShowMessageBox(reason, MessageBoxFlags::IconError | MessageBoxFlags::Ok);
+        return false;
+    }
+    return true;
 }

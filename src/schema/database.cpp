@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "schema/database.h"
 
+#include "app/private_files.h"
 #include "schema/sql_functions.h"
 
 #include <QDate>
@@ -446,11 +447,26 @@ std::vector<TIndexInfo> TDatabase::Indexes(const QString &table) const
 
 // ---- Whole-file operations -------------------------------------------------
 
+namespace {
+
+// The engine makes its files with the rights the umask leaves; a file made
+// here first is its owner's alone from the start, and so are its journals,
+// which the engine gives the rights of their database.
+void createPrivateFile(const QString &fileName)
+{
+    QString reason;
+    if (!CreatePrivateFile(fileName, &reason))
+        throw TDatabaseError(QStringLiteral("%1: %2").arg(fileName, reason), SQLITE_CANTOPEN);
+}
+
+} // namespace
+
 void TDatabase::CreateEmptyFile(const QString &fileName)
 {
     if (QFileInfo::exists(fileName))
         throw TDatabaseError(
             QStringLiteral("Database '%1' already exists.").arg(fileName), SQLITE_CANTOPEN);
+    createPrivateFile(fileName);
     TDatabase database;
     database.openHandle(fileName, QString());
     // Writing the header now makes the file a recognisable database at once.
@@ -461,6 +477,8 @@ void TDatabase::CreateEmptyFile(const QString &fileName)
 void TDatabase::exportTo(const QString &destination, const QString &password) const
 {
     auto &self = const_cast<TDatabase &>(*this);
+    if (!QFileInfo::exists(destination))
+        createPrivateFile(destination);
     self.Execute(QStringLiteral("ATTACH DATABASE :file AS hl_export KEY :key"),
         { { QStringLiteral(":file"), destination }, { QStringLiteral(":key"), password } });
     try {

@@ -558,5 +558,6 @@ private:
     void categoriesDoubleClicked(int recNo);
     void buildSetCategoryMenu(QMenu *menu);
     void addCategoryForSelected(int aType);
-    void backupBeforeBulkDelete();
+    // True when the backup was made.
+    bool backupBeforeBulkDelete();
 };

@@ -14,20 +14,23 @@ namespace {
 constexpr int kDeleteInRangeQuestion = 29087;
 constexpr int kBackupBeforeDeleting = 29090;
 constexpr int kNothingInRange = 29101;
+constexpr int kDeleteWithoutBackup = 30061;
 
 } // namespace
 
-void TfmMain::backupBeforeBulkDelete()
+bool TfmMain::backupBeforeBulkDelete()
 {
     // The backup copies the closed file; the file is opened again afterwards
     // so that the deletion has a connection to work on.
     SuspendDataViews();
+    bool done = false;
     try {
-        FDm.DoBackup(true);
+        done = FDm.DoBackup(true);
     } catch (const std::exception &error) {
         ShowMessageBox(QString::fromUtf8(error.what()), MessageBoxFlags::IconError);
     }
     ReloadAfterBudgetFileChange();
+    return done;
 }
 
 void TfmMain::DeleteTransactionsInRange()
@@ -50,11 +53,17 @@ void TfmMain::DeleteTransactionsInRange()
             MessageBoxFlags::IconWarning | MessageBoxFlags::YesNo)
         != MessageBoxResult::Yes)
         return;
-    // A refused or failed backup does not stop the deletion.
+    // A refused backup does not stop the deletion; a failed one (already
+    // reported with its reason) lets the user stop, and stops unless he says otherwise.
     if (ShowMessageBox(
             Text(kBackupBeforeDeleting), MessageBoxFlags::IconInformation | MessageBoxFlags::YesNo)
-        == MessageBoxResult::Yes)
-        backupBeforeBulkDelete();
+            == MessageBoxResult::Yes
+        && !backupBeforeBulkDelete()
+        && ShowMessageBox(FDm.Text(kDeleteWithoutBackup),
+               MessageBoxFlags::IconWarning | MessageBoxFlags::YesNo
+                   | MessageBoxFlags::DefaultButton2)
+            != MessageBoxResult::Yes)
+        return;
     FDm.DeleleTransactionsInDateRange(range.fromDate, range.toDate);
     MarkDirty(DirtyFlag::All, true);
 }

@@ -2,12 +2,47 @@
 #include "app/settings_store.h"
 #include "maintenance/working_names.h"
 #include "support/budget_fixture.h"
+#include "support/file_size_limit.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStandardPaths>
+
+#include <cerrno>
+#include <functional>
+#include <optional>
 
 namespace {
+
+// Plays the placement calls of a file system without hard links, and
+// without a rename that refuses to replace when norename.
+class TNoHardLinks {
+public:
+    explicit TNoHardLinks(bool norename)
+        : FOld(PlacementCalls())
+    {
+        PlacementCalls().Link = [](const char *, const char *) {
+            errno = EPERM;
+            return -1;
+        };
+        if (norename)
+            PlacementCalls().RenameNoReplace = [](const char *, const char *) {
+                errno = EINVAL;
+                return -1;
+            };
+    }
+    ~TNoHardLinks() { PlacementCalls() = FOld; }
+
+private:
+    TPlacementCalls FOld;
+};
+
+QByteArray contentsOf(const QString &file)
+{
+    QFile in(file);
+    return in.open(QIODevice::ReadOnly) ? in.readAll() : QByteArray();
+}
 
 class MaintenanceTest : public BudgetTest {
 protected:
@@ -154,4 +189,109 @@ TEST_F(MaintenanceTest, ACopyOverAnExistingFileSendsTheOldOneAway)
     // A copy onto the file itself is refused and the file stays.
     EXPECT_FALSE(dm().SaveDatabaseCopyTo(dm().GetDBFileName()));
     EXPECT_TRUE(QFile::exists(dm().GetDBFileName()));
+}
+
+TEST_F(MaintenanceTest, AFailedBackupSaysWhyLeavesNothingAndIsTriedAgain)
+{
+    const QString file = dm().GetDBFileName();
+    const QString folder = dm().BackupSettings.Location;
+    const QString notAFolder = MakeTempFolder() + QStringLiteral("/plain");
+    QFile(notAFolder).open(QIODevice::WriteOnly);
+    struct Case {
+        const char *what;
+        QString location;
+        bool diskFull;
+        QString reason;
+    };
+    const std::vector<Case> cases = {
+        { "backup folder cannot be made", notAFolder + QStringLiteral("/backups/"), false,
+            QStringLiteral("Not a directory") },
+        { "disk full", folder, true, QStringLiteral("File too large") },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        dm().BackupSettings.Location = c.location;
+        dm().WriteBackupSettings();
+        std::optional<TFileSizeLimit> limit;
+        if (c.diskFull)
+            limit.emplace(QFileInfo(file).size() / 2);
+        dm().Dirty = true;
+        budget.hooks.Messages.clear();
+        EXPECT_FALSE(dm().DoBackup(false));
+        EXPECT_TRUE(dm().Dirty);
+        // The backup at the end of the program fails alike.
+        dm().DataModuleDestroy();
+        limit.reset();
+        ASSERT_EQ(budget.hooks.Messages.size(), 2u);
+        for (const TScriptedHooks::Message &message : budget.hooks.Messages) {
+            EXPECT_TRUE(message.Text.contains(c.reason)) << message.Text.toStdString();
+            EXPECT_TRUE(message.Text.contains(c.location));
+            EXPECT_EQ(message.Flags & MessageBoxFlags::IconMask, MessageBoxFlags::IconError);
+        }
+        EXPECT_EQ(
+            QDir(folder).entryList(QDir::Files | QDir::Hidden).join(QLatin1Char(' ')).toStdString(),
+            "");
+        EXPECT_TRUE(history().isEmpty());
+
+        // The next start tries again although nothing changed since.
+        budget.Restart();
+        EXPECT_TRUE(dm().Dirty);
+        dm().BackupSettings.Location = folder;
+        dm().WriteBackupSettings();
+        EXPECT_TRUE(dm().DoBackup(false));
+        EXPECT_FALSE(dm().Dirty);
+        budget.Restart();
+        EXPECT_FALSE(dm().Dirty);
+        for (const QString &name : QDir(folder).entryList(QDir::Files))
+            QFile::remove(folder + name);
+        dm().Storage()->DeleteValue(QStringLiteral("Backup\\HistoryList\\My Finances\\Count"));
+    }
+}
+
+TEST_F(MaintenanceTest, WithoutHardLinksCopiesAreStillMadeAndNothingIsReplaced)
+{
+    const QString file = dm().GetDBFileName();
+    const QString trash = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)
+        + QStringLiteral("/Trash/files");
+    for (bool norename : { false, true }) {
+        SCOPED_TRACE(norename ? "without a no-replace rename" : "without hard links");
+        TNoHardLinks calls(norename);
+        // Over an existing file: the new copy is there, the old one in the trash.
+        const QString copy = MakeTempFolder() + QStringLiteral("/copy.hlgf");
+        const QByteArray old = QByteArray("old contents ") + (norename ? "2" : "1");
+        QFile out(copy);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(old);
+        out.close();
+        ASSERT_TRUE(dm().SaveDatabaseCopyTo(copy));
+        EXPECT_EQ(rows(copy), 0);
+        QStringList trashed;
+        for (const QString &name : QDir(trash).entryList(QDir::Files))
+            trashed << QString::fromLatin1(contentsOf(trash + QLatin1Char('/') + name));
+        EXPECT_TRUE(trashed.contains(QString::fromLatin1(old)));
+
+        ASSERT_TRUE(dm().DoBackup(true));
+        const QString backup = history().last();
+        EXPECT_EQ(rows(backup), 0);
+        EXPECT_TRUE(
+            QDir(dm().BackupSettings.Location).entryList({ QStringLiteral("*.part") }).isEmpty());
+
+        // A name that appeared meanwhile is never replaced.
+        const QString complete = copy + QStringLiteral(".new");
+        out.setFileName(complete);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write("newer");
+        out.close();
+        const QByteArray before = contentsOf(backup);
+        EXPECT_FALSE(PlaceNewFile(complete, backup));
+        EXPECT_EQ(contentsOf(backup), before);
+        EXPECT_TRUE(QFileInfo::exists(complete));
+        EXPECT_FALSE(CopyToNewFile(file, backup));
+
+        ASSERT_TRUE(dm().RestoreDatabase(backup, file));
+        EXPECT_EQ(rows(file), 0);
+        EXPECT_FALSE(QFile::exists(WorkingName(file)));
+        EXPECT_FALSE(QFile::exists(IncomingName(file)));
+        dm().InitData();
+    }
 }

@@ -28,6 +28,15 @@ public:
         DestroyTranslator();
     }
 
+    // A new data module on the same account, as the next start of the program.
+    void Restart()
+    {
+        dm.reset();
+        DestroyTranslator();
+        dm = std::make_unique<Tdm>(TDataModuleOptions { QString(), false });
+        dm->DataModuleCreate();
+    }
+
     // Runs SQL on the open budget file (for arranging rows a test needs).
     void Sql(const QString &sql) { dm->dbConnection.Execute(sql); }
     QVariant Value(const QString &sql) { return dm->dbConnection.QueryValue(sql); }

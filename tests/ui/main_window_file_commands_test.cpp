@@ -5,9 +5,11 @@
 #include "app/utilities.h"
 #include "support/qtest_main.h"
 #include "ui/backup_setup_dialog.h"
+#include "ui/bulk_delete_dialog.h"
 #include "ui/calc_edit.h"
 #include "ui/main_window_fixture.h"
 
+#include <QDateEdit>
 #include <QDir>
 #include <QFileInfo>
 #include <QLineEdit>
@@ -31,6 +33,8 @@ private slots:
     void quittingBacksUpOnlyAfterAChange_data();
     void quittingBacksUpOnlyAfterAChange();
     void compactCopyAndRestoreReportAndReopen();
+    void failedBackupsAreReportedAndABulkDeleteAsks_data();
+    void failedBackupsAreReportedAndABulkDeleteAsks();
 };
 
 void TMainWindowFileCommandsTest::backupOnAFreshInstallationAsksForTheSettingsFirst()
@@ -152,6 +156,61 @@ void TMainWindowFileCommandsTest::compactCopyAndRestoreReportAndReopen()
     QCOMPARE(
         f.hooks().Messages.back().Flags & MessageBoxFlags::IconMask, MessageBoxFlags::IconError);
     QVERIFY(f.dm().CheckConnection());
+}
+
+void TMainWindowFileCommandsTest::failedBackupsAreReportedAndABulkDeleteAsks_data()
+{
+    QTest::addColumn<bool>("deleteAnyway");
+    QTest::newRow("keep the transactions") << false;
+    QTest::newRow("delete anyway") << true;
+}
+
+void TMainWindowFileCommandsTest::failedBackupsAreReportedAndABulkDeleteAsks()
+{
+    QFETCH(bool, deleteAnyway);
+    TMainWindowFixture f;
+    // A folder that cannot be made, also for root: its parent is a file.
+    const QString notAFolder = MakeTempFolder() + QStringLiteral("/plain");
+    QFile(notAFolder).open(QIODevice::WriteOnly);
+    f.dm().ReadBackupSettings();
+    f.dm().BackupSettings.Location = notAFolder + QStringLiteral("/backups/");
+    f.dm().WriteBackupSettings();
+    const TDateTime day = DayOfThisMonth(1);
+    f.AddTransaction(day, ttExpense, 0, 5);
+    f.Open();
+    const auto failedBackup = [&f](const TScriptedHooks::Message &message) {
+        return message.Text.contains(QStringLiteral("Not a directory"))
+            && (message.Flags & MessageBoxFlags::IconMask) == MessageBoxFlags::IconError;
+    };
+
+    f.Child<QAction>("Backup1")->trigger();
+    QCOMPARE(f.hooks().Messages.size(), size_t(1));
+    QVERIFY(failedBackup(f.hooks().Messages[0]));
+    QVERIFY(f.dm().CheckConnection());
+
+    f.hooks().Messages.clear();
+    WhenShown<TfmBulkDelete>([day](TfmBulkDelete &dialog) {
+        dialog.findChild<QDateEdit *>(QStringLiteral("DateTimePicker1"))->setDate(ToQDate(day));
+        dialog.findChild<QDateEdit *>(QStringLiteral("DateTimePicker2"))->setDate(ToQDate(day));
+        dialog.findChild<QPushButton *>(QStringLiteral("btDelete"))->click();
+    });
+    f.hooks().MessageAnswers = { MessageBoxResult::Yes, MessageBoxResult::Yes, MessageBoxResult::Ok,
+        deleteAnyway ? MessageBoxResult::Yes : MessageBoxResult::No };
+    f.Child<QAction>("DeleteAllTransactions1")->trigger();
+    QCOMPARE(f.hooks().Messages.size(), size_t(4));
+    QVERIFY(failedBackup(f.hooks().Messages[2]));
+    QCOMPARE(f.hooks().Messages[3].Text,
+        QStringLiteral("The backup was not made. Delete the transactions anyway?"));
+    QVERIFY(f.hooks().Messages[3].Flags & MessageBoxFlags::DefaultButton2);
+    QCOMPARE(f.Rows().RecordCount(), deleteAnyway ? 0 : 1);
+
+    // The backup at the end says why it failed too.
+    f.hooks().Messages.clear();
+    f.dm().Dirty = true;
+    f.Close();
+    f.dm().DataModuleDestroy();
+    QCOMPARE(f.hooks().Messages.size(), size_t(1));
+    QVERIFY(failedBackup(f.hooks().Messages[0]));
 }
 
 HL_QTEST_MAIN(TMainWindowFileCommandsTest)
