@@ -52,14 +52,18 @@ bool Tdm::SetDBPassword(const QString &newpass)
     if (!CheckConnection())
         return false;
     Dirty = true;
+    const QString oldpass = dbConnection.Encrypted() ? password : QString();
     try {
         dbConnection.SetPassword(newpass);
-        Dirty = false;
-        DBConnectionClose();
-        password = newpass;
-        return true;
     } catch (const TDatabaseError &error) {
-        ShowMessageBox(error.Message(), MessageBoxFlags::IconInformation | MessageBoxFlags::Ok);
+        // The file was not replaced: it and the remembered password stay as they were.
+        ShowMessageBox(FormatText(Text(30050), { error.Message() }),
+            MessageBoxFlags::IconWarning | MessageBoxFlags::Ok);
         return false;
     }
+    Dirty = false;
+    DBConnectionClose();
+    password = newpass;
+    ProtectBackups(oldpass, newpass);
+    return true;
 }

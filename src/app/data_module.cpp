@@ -63,6 +63,19 @@ const QHash<int, QString> &defaultTexts()
         { 30044, QStringLiteral("YTD Net") },
         { 30045, QStringLiteral("YTD Out") },
         { 30046, QStringLiteral("Hold") },
+        { 30050,
+            QStringLiteral("The password of the budget file was not changed; the file is as it "
+                           "was:\n%s") },
+        { 30051, QStringLiteral("Protecting the backups with the new password...") },
+        { 30052,
+            QStringLiteral("These backups could not be protected with the new password and were "
+                           "left as they were:\n%s") },
+        { 30053,
+            QStringLiteral("Backups left as they were because they did not open with the "
+                           "previous password: %d") },
+        { 30054,
+            QStringLiteral("The budget file no longer has a password, but its backups stay "
+                           "protected with the old one: keep it to restore them.") },
         { 30060, QStringLiteral("The backup could not be written to %s:\n%s") },
         { 30061, QStringLiteral("The backup was not made. Delete the transactions anyway?") },
         { 30070,

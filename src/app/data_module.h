@@ -381,6 +381,12 @@ public:
     bool BackupCompactDatabase(const QString &DBFrom, const QString &DBTo);
     bool RestoreDatabase(const QString &backupFile, const QString &target);
     bool SaveDatabaseCopyTo(const QString &aFileName);
+    // The current file's backups in its history that exist.
+    QStringList ExistingBackups() const;
+    // After the current file's password was set, changed or removed: each
+    // backup that opens with oldPassword (or is plain) gets newPassword, one
+    // by one with progress; removing leaves them protected and says so.
+    void ProtectBackups(const QString &oldPassword, const QString &newPassword);
     // Settles what a stopped backup, compaction, restore or password change
     // left beside a budget file and its backups, and takes other users'
     // rights off them. Runs before the file is opened.

@@ -44,13 +44,12 @@ bool TUserHooks::AskDatabasePassword(QString &, const QString &) { return false;
 
 int TUserHooks::Welcome(TBudgetFile &, QString &, int) { return 0; }
 
-std::vector<int> TUserHooks::ApproveTransactions(const std::vector<TTransaction *> &)
-{
-    return {};
-}
+std::vector<int> TUserHooks::ApproveTransactions(const std::vector<TTransaction *> &) { return {}; }
 
 bool TUserHooks::GetInitialCategories(
     const std::function<bool(const QString &)> &, const std::function<int(TCategory &)> &)
 {
     return false;
 }
+
+void TUserHooks::ShowProgress(const QString &, int, int) { }

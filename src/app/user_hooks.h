@@ -66,6 +66,8 @@ public:
     // addCategory. True when at least one was added.
     virtual bool GetInitialCategories(const std::function<bool(const QString &name)> &nameExists,
         const std::function<int(TCategory &category)> &addCategory);
+    // Progress of a long task: shown from done 0, closed when done reaches total.
+    virtual void ShowProgress(const QString &text, int done, int total);
 };
 
 // The installed hooks; a quiet default that answers "no" to every question

@@ -23,6 +23,37 @@ int execOn(sqlite3 *handle, const char *sql)
     return sqlite3_exec(handle, sql, nullptr, nullptr, nullptr);
 }
 
+// Removes a working file and the journal the engine may have left with it.
+void removeWithJournal(const QString &fileName)
+{
+    QFile::remove(fileName);
+    QFile::remove(fileName + QStringLiteral("-journal"));
+}
+
+// Moves source over destination in one rename and makes it last.
+void renameOver(const QString &source, const QString &destination)
+{
+    std::error_code error;
+    std::filesystem::rename(std::filesystem::path(source.toStdU16String()),
+        std::filesystem::path(destination.toStdU16String()), error);
+    if (error)
+        throw TDatabaseError(QString::fromStdString(error.message()), SQLITE_IOERR);
+    SyncFolder(QFileInfo(destination).absolutePath());
+}
+
+// A written copy is trusted only once it opens with its password, is
+// encrypted exactly when it has one and passes the engine's check.
+void checkReadable(const QString &fileName, const QString &password)
+{
+    TDatabase copy;
+    copy.Open(fileName, password);
+    const QString result = copy.QueryValue(QStringLiteral("PRAGMA quick_check")).toString();
+    if (copy.Encrypted() == password.isEmpty() || result != QLatin1String("ok"))
+        throw TDatabaseError(
+            QStringLiteral("The new form of the budget file did not read back: %1").arg(result),
+            SQLITE_CORRUPT);
+}
+
 } // namespace
 
 // ---- TDatabaseError --------------------------------------------------------
@@ -514,36 +545,34 @@ void TDatabase::SetPassword(const QString &newPassword)
         throw TDatabaseError(QStringLiteral("The budget file is not open."), SQLITE_MISUSE);
     if (!FEncrypted && newPassword.isEmpty())
         return;
-    if (FEncrypted && !newPassword.isEmpty()) {
-        // Re-keying rewrites every page inside one engine transaction.
-        const QByteArray key = newPassword.toUtf8();
-        const int rc = sqlite3_rekey(FHandle, key.constData(), static_cast<int>(key.size()));
-        if (rc != SQLITE_OK)
-            RaiseLastError(rc);
-        FPassword = newPassword;
-        return;
-    }
-    // Adding or removing encryption writes a complete new file first; only then
-    // does it take the place of the old one, in one rename.
+    // Setting, changing and removing all write the complete new form first and
+    // check that it opens; only then does it take the old file's place, in one
+    // rename. Re-keying in place may report success and leave the old key.
     const QString fileName = FFileName;
-    const QString oldPassword = FPassword;
     const QString workingName = fileName + QStringLiteral(".hlnew");
-    QFile::remove(workingName);
+    removeWithJournal(workingName);
     try {
+        const QVariant version = QueryValue(QStringLiteral("PRAGMA data_version"));
         exportTo(workingName, newPassword);
+        checkReadable(workingName, newPassword);
+        // Nobody may be reading or writing the old file while it is replaced:
+        // they would go on with a file that is no longer the budget file.
+        Execute(QStringLiteral("BEGIN EXCLUSIVE"));
+        try {
+            if (QueryValue(QStringLiteral("PRAGMA data_version")) != version)
+                throw TDatabaseError(
+                    QStringLiteral("Another program changed the budget file meanwhile."),
+                    SQLITE_BUSY);
+            renameOver(workingName, fileName);
+        } catch (...) {
+            execOn(FHandle, "ROLLBACK");
+            throw;
+        }
     } catch (...) {
-        QFile::remove(workingName);
+        removeWithJournal(workingName);
         throw;
     }
     Close();
-    std::error_code error;
-    std::filesystem::rename(std::filesystem::path(workingName.toStdU16String()),
-        std::filesystem::path(fileName.toStdU16String()), error);
-    if (error) {
-        QFile::remove(workingName);
-        openHandle(fileName, oldPassword);
-        throw TDatabaseError(QString::fromStdString(error.message()), SQLITE_IOERR);
-    }
     openHandle(fileName, newPassword);
 }
 

@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QUrl>
 
@@ -69,6 +70,10 @@ int answerWhenClosed(int flags)
 }
 
 } // namespace
+
+TUiHooks::TUiHooks() = default;
+
+TUiHooks::~TUiHooks() = default;
 
 int TUiHooks::ShowMessageBox(const QString &text, int flags, const QString &caption)
 {
@@ -133,4 +138,22 @@ bool TUiHooks::GetInitialCategories(const std::function<bool(const QString &name
     const QString expense = FDm ? FDm->Text(30037) : QStringLiteral("Expense");
     return TfmInitialSetup::GetInitialCategories(
         nameExists, addCategory, expense, QApplication::activeWindow());
+}
+
+void TUiHooks::ShowProgress(const QString &text, int done, int total)
+{
+    if (done >= total) {
+        FProgress.reset();
+        return;
+    }
+    if (!FProgress) {
+        // No cancel button: each step is one whole file, left as it was or done.
+        FProgress = std::make_unique<QProgressDialog>(
+            text, QString(), 0, total, QApplication::activeWindow());
+        FProgress->setWindowModality(Qt::WindowModal);
+        FProgress->setMinimumDuration(0);
+    }
+    FProgress->setLabelText(text);
+    FProgress->setMaximum(total);
+    FProgress->setValue(done);
 }

@@ -4,10 +4,15 @@
 
 #include "app/user_hooks.h"
 
+#include <memory>
+
+class QProgressDialog;
 class Tdm;
 
 class TUiHooks : public TUserHooks {
 public:
+    TUiHooks();
+    ~TUiHooks() override;
     // The welcome dialog needs the data module; until it is set, Welcome answers "left".
     void SetDataModule(Tdm *dm) { FDm = dm; }
 
@@ -21,7 +26,9 @@ public:
         const std::function<int(TCategory &category)> &addCategory) override;
     // The approval window; approves nothing until the data module is set.
     std::vector<int> ApproveTransactions(const std::vector<TTransaction *> &occurrences) override;
+    void ShowProgress(const QString &text, int done, int total) override;
 
 private:
     Tdm *FDm = nullptr;
+    std::unique_ptr<QProgressDialog> FProgress;
 };

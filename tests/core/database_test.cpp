@@ -207,7 +207,7 @@ TEST(DatabasePassword, ProtectedFileOpensOnlyWithItsPassword)
     database.Open(path, QStringLiteral("s3cret"));
     EXPECT_EQ(rowCount(database), 2);
 
-    // Changing it re-keys in place; the old password stops working.
+    // Changing it replaces the file; the old password stops working.
     database.SetPassword(QStringLiteral("n\u00e9w p\u00e4ss"));
     database.Close();
     EXPECT_THROW(database.Open(path, QStringLiteral("s3cret")), TDatabaseError);

@@ -38,12 +38,19 @@ public:
     int ApprovalWindows = 0;
 
     // Plays the default category set-up; when unset nothing is added.
-    std::function<bool(const std::function<bool(const QString &)> &,
-        const std::function<int(TCategory &)> &)>
+    std::function<bool(
+        const std::function<bool(const QString &)> &, const std::function<int(TCategory &)> &)>
         OnInitialCategories;
 
     QStringList OpenedUrls;
     QString FolderToChoose;
+
+    struct ProgressStep {
+        QString Text;
+        int Done;
+        int Total;
+    };
+    std::vector<ProgressStep> Progress;
 
     int ShowMessageBox(const QString &text, int flags, const QString &) override
     {
@@ -83,6 +90,10 @@ public:
     QString BrowseForFolder(const QString &, const QString &) override { return FolderToChoose; }
     void OpenUrl(const QString &address) override { OpenedUrls << address; }
     void OpenDocument(const QString &path) override { OpenedUrls << path; }
+    void ShowProgress(const QString &text, int done, int total) override
+    {
+        Progress.push_back({ text, done, total });
+    }
 
     QStringList MessageTexts() const
     {

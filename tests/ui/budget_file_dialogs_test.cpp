@@ -735,6 +735,36 @@ private slots:
         QVERIFY(dm->CheckConnection());
     }
 
+    void mainWindowSetPasswordSaysSoOnlyWhenItWorked()
+    {
+        startDataModule();
+        TBudgetFile *file = addDatabase(QStringLiteral("Busy"));
+        dm->ChangeDatabaseTo(file);
+        TfmMain window(*dm);
+        window.OpenCurrent();
+        dm->password = QStringLiteral("old");
+        dm->dbConnection.SetPassword(dm->password);
+
+        // Another program reads the file, so it cannot be replaced now.
+        TDatabase reader;
+        reader.Open(file->FileName, QStringLiteral("old"));
+        reader.Execute(QStringLiteral("BEGIN"));
+        reader.QueryValue(QStringLiteral("SELECT count(*) FROM sqlite_master"));
+        WhenShown<TfmSetDBPassword>([](TfmSetDBPassword &dialog) {
+            setText(dialog, "Edit1", QStringLiteral("new"));
+            setText(dialog, "Edit2", QStringLiteral("new"));
+            click(dialog, "Button1");
+        });
+        window.SetPassword();
+        QCOMPARE(hooks->messages.size(), 1);
+        QVERIFY2(hooks->messages[0].startsWith(
+                     QStringLiteral("The password of the budget file was not changed")),
+            qPrintable(hooks->messages[0]));
+        QCOMPARE(dm->password, QStringLiteral("old"));
+        QVERIFY(dm->CheckConnection());
+        QCOMPARE(hooks->passwordPrompts, 0);
+    }
+
     void mainWindowFileManagerChangesOrEndsTheProgram()
     {
         startDataModule();

@@ -5,6 +5,7 @@
 #include "ui/ui_hooks.h"
 
 #include <QMessageBox>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QTimer>
 
@@ -62,6 +63,29 @@ private slots:
         QCOMPARE(seenIcon, icon);
         QCOMPARE(seenDefault, defaultButton);
         QCOMPARE(seenTitle.trimmed(), QString());
+    }
+
+    void progressShowsFromTheFirstStepUntilTheLast()
+    {
+        TUiHooks hooks;
+        auto shown = [] {
+            QList<QProgressDialog *> dialogs;
+            for (QWidget *widget : QApplication::topLevelWidgets()) {
+                if (auto *dialog = qobject_cast<QProgressDialog *>(widget);
+                    dialog && dialog->isVisible())
+                    dialogs << dialog;
+            }
+            return dialogs;
+        };
+        hooks.ShowProgress(QStringLiteral("working"), 0, 2);
+        hooks.ShowProgress(QStringLiteral("working"), 1, 2);
+        QProgressDialog *dialog = shown().value(0);
+        QVERIFY(dialog);
+        QCOMPARE(dialog->labelText(), QStringLiteral("working"));
+        QCOMPARE(dialog->value(), 1);
+        QCOMPARE(dialog->maximum(), 2);
+        hooks.ShowProgress(QStringLiteral("working"), 2, 2);
+        QVERIFY(shown().isEmpty());
     }
 };
 
