@@ -78,6 +78,7 @@ const QHash<int, QString> &defaultTexts()
                            "protected with the old one: keep it to restore them.") },
         { 30060, QStringLiteral("The backup could not be written to %s:\n%s") },
         { 30061, QStringLiteral("The backup was not made. Delete the transactions anyway?") },
+        { 30062, QStringLiteral("The copy could not be written to %s:\n%s") },
         { 30070,
             QStringLiteral("The language file %s cannot be read or is not UTF-8 text. The "
                            "program goes on in its built-in language, English.") },

@@ -8,6 +8,12 @@
 #include <QFile>
 #include <QFileInfo>
 
+namespace {
+
+constexpr int kCopyFailed = 30062;
+
+} // namespace
+
 bool Tdm::RestoreDatabase(const QString &backupFile, const QString &target)
 {
     DBConnectionClose();
@@ -46,18 +52,14 @@ bool Tdm::SaveDatabaseCopyTo(const QString &aFileName)
         return false;
     // The old file goes to the trash only once the new copy is complete.
     const QString partial = PartialName(aFileName);
-    QFile::remove(partial);
     QString reason;
-    if (!CopyToNewFile(current, partial, &reason)) {
-        ShowMessageBox(reason, MessageBoxFlags::IconError | MessageBoxFlags::Ok);
-        return false;
-    }
-    if ((QFileInfo::exists(aFileName) && !MoveToTrash(aFileName))
-        || !PlaceNewFile(partial, aFileName, &reason)) {
-        QFile::remove(partial);
-        if (!reason.isEmpty())
-            ShowMessageBox(reason, MessageBoxFlags::IconError | MessageBoxFlags::Ok);
-        return false;
-    }
-    return true;
+    if (CopyToPartialFile(current, aFileName, &reason)
+        && (!QFileInfo::exists(aFileName) || MoveToTrash(aFileName))
+        && PlaceNewFile(partial, aFileName, &reason))
+        return true;
+    QFile::remove(partial);
+    if (!reason.isEmpty())
+        ShowMessageBox(FormatText(Text(kCopyFailed), { aFileName, reason }),
+            MessageBoxFlags::IconError | MessageBoxFlags::Ok);
+    return false;
 }

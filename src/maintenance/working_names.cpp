@@ -170,12 +170,8 @@ bool PlaceNewFile(const QString &source, const QString &destination, QString *er
     return ReplaceFile(source, destination, error);
 }
 
-bool CopyToNewFile(const QString &source, const QString &destination, QString *error)
+bool CopyToPartialFile(const QString &source, const QString &destination, QString *error)
 {
-    if (QFileInfo::exists(destination)) {
-        setError(error, EEXIST);
-        return false;
-    }
     const QString partial = PartialName(destination);
     QFile::remove(partial);
     if (const int code = copyBytes(source, partial)) {
@@ -183,6 +179,18 @@ bool CopyToNewFile(const QString &source, const QString &destination, QString *e
         QFile::remove(partial);
         return false;
     }
+    return true;
+}
+
+bool CopyToNewFile(const QString &source, const QString &destination, QString *error)
+{
+    if (QFileInfo::exists(destination)) {
+        setError(error, EEXIST);
+        return false;
+    }
+    if (!CopyToPartialFile(source, destination, error))
+        return false;
+    const QString partial = PartialName(destination);
     if (!PlaceNewFile(partial, destination, error)) {
         QFile::remove(partial);
         return false;

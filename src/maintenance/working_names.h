@@ -18,6 +18,11 @@ QString PartialName(const QString &fileName);
 // then as they were). The folder is synced afterwards.
 bool ReplaceFile(const QString &source, const QString &destination, QString *error = nullptr);
 
+// Copies source whole to the partial name of destination, readable by its
+// owner only and on disk when this returns; on failure nothing is left and
+// error gets the reason.
+bool CopyToPartialFile(const QString &source, const QString &destination, QString *error = nullptr);
+
 // Copies source to a new file destination (which must not exist) through its
 // partial name, so destination never holds half a copy. The copy is readable
 // by its owner only and on disk when this returns; on failure nothing is left

@@ -151,6 +151,10 @@ void TMainWindowFileCommandsTest::compactCopyAndRestoreReportAndReopen()
     // A copy into a folder that does not exist cannot be made.
     w.CopyFile = folder + QStringLiteral("/no/such/folder/copy.hlgf");
     f.Child<QAction>("SaveAs1")->trigger();
+    QCOMPARE(f.hooks().MessageTexts().size(), 6);
+    QCOMPARE(f.hooks().MessageTexts()[4],
+        QStringLiteral("The copy could not be written to %1:\nNo such file or directory")
+            .arg(w.CopyFile));
     QCOMPARE(
         f.hooks().MessageTexts().last(), QStringLiteral("The database copy was not completed."));
     QCOMPARE(
