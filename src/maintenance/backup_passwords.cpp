@@ -8,6 +8,8 @@
 
 #include <QFileInfo>
 
+#include <algorithm>
+
 QStringList Tdm::ExistingBackups() const
 {
     QStringList backups;
