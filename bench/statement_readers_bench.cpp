@@ -6,9 +6,13 @@
 //   statement_readers_bench [benchmark options]
 //   statement_readers_bench --write-statements=<folder>   writes the files only
 //   statement_readers_bench --read-statement=<file>       reads one file once and
-//                                                         prints what it found, to
-//                                                         time the whole program
+//                                                         prints what it found and
+//                                                         the process's peak memory,
+//                                                         to time the whole program
 //                                                         beside other readers
+//   statement_readers_bench --write-sized=<folder>:<MB>   writes one statement of
+//                                                         about MB megabytes per
+//                                                         format (statement_memory.sh)
 //
 // The files are written once into HL_STATEMENT_BENCH_DIR (default: a folder
 // in the temporary folder) and kept for comparisons with other readers.
@@ -152,6 +156,43 @@ void DestroyRows(benchmark::State &state)
 }
 BENCHMARK(DestroyRows)->Unit(benchmark::kMillisecond);
 
+// Peak resident memory of this process so far, in bytes.
+qint64 PeakResidentBytes()
+{
+    rusage usage {};
+    getrusage(RUSAGE_SELF, &usage);
+    return static_cast<qint64>(usage.ru_maxrss) * 1024;
+}
+
+// Writes a statement of every format of about megabytes each into folder
+// (once; a file already there is kept) and prints their names.
+void WriteSizedStatements(const QString &folder, int megabytes)
+{
+    QDir().mkpath(folder);
+    for (const TFormat format : { TFormat::OfxSgml, TFormat::OfxXml, TFormat::Qif, TFormat::Csv }) {
+        const char *kind = format == TFormat::OfxSgml ? "-sgml"
+            : format == TFormat::OfxXml               ? "-xml"
+                                                      : "";
+        const QString path = QStringLiteral("%1/statement-%2mb%3.%4")
+                                 .arg(folder)
+                                 .arg(megabytes)
+                                 .arg(QLatin1String(kind))
+                                 .arg(QLatin1String(statement_generator::Extension(format)));
+        std::cout << path.toStdString() << "\n";
+        if (QFileInfo::exists(path))
+            continue;
+        // The size of a sample tells how many transactions make the file.
+        const QString sample = path + QStringLiteral(".sample");
+        constexpr int kSampleCount = 10000;
+        statement_generator::WriteStatement(sample, format, kSampleCount);
+        const qint64 perTransaction = QFileInfo(sample).size() / kSampleCount;
+        QFile::remove(sample);
+        const int count = static_cast<int>(qint64(megabytes) * 1000 * 1000 / perTransaction);
+        if (!statement_generator::WriteStatement(path, format, count))
+            std::cerr << "cannot write " << path.toStdString() << "\n";
+    }
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -167,6 +208,13 @@ int main(int argc, char **argv)
                 std::cout << Statement(format, count).toStdString() << "\n";
         return 0;
     }
+    const char *sizedOption = "--write-sized=";
+    if (argc > 1 && std::strncmp(argv[1], sizedOption, std::strlen(sizedOption)) == 0) {
+        const QString value = QString::fromLocal8Bit(argv[1] + std::strlen(sizedOption));
+        const qsizetype colon = value.lastIndexOf(QLatin1Char(':'));
+        WriteSizedStatements(value.left(colon), colon > 0 ? value.mid(colon + 1).toInt() : 100);
+        return 0;
+    }
     const char *readOption = "--read-statement=";
     if (argc > 1 && std::strncmp(argv[1], readOption, std::strlen(readOption)) == 0) {
         const QString path = QString::fromLocal8Bit(argv[1] + std::strlen(readOption));
@@ -174,12 +222,15 @@ int main(int argc, char **argv)
         const TFormat format = extension == "qif" ? TFormat::Qif
             : extension == "csv"                  ? TFormat::Csv
                                                   : TFormat::OfxSgml;
+        const qint64 before = PeakResidentBytes();
         std::vector<std::unique_ptr<TParsedTransaction>> kept;
         const int count = Read(format, path, kept);
         double total = 0;
         for (const auto &t : kept)
             total += t->Amount();
-        std::cout << count << " transactions, total " << total << "\n";
+        std::cout << count << " transactions, total " << total << "\n"
+                  << "file " << QFileInfo(path).size() << " bytes, peak resident "
+                  << PeakResidentBytes() << " bytes (" << before << " before reading)\n";
         return 0;
     }
     benchmark::Initialize(&argc, argv);

@@ -40,6 +40,7 @@ public:
         const TLoadCallback &loadCallback)
         : FConfig(config)
         , FTable(*config.CSVDataset)
+        , FRows(FTable)
         , FFileName(fileName)
         , FDateFormat(TDateHelper::GetDateFormatByIndex(dateOrderIndex))
         , FResetCallback(resetCallback)
@@ -53,18 +54,16 @@ public:
 private:
     enum class TDateResult { Read, Restart };
 
-    QStringView CellText(int row, int column) const { return FTable.CellView(row, column); }
-    QString TrimmedText(int row, int column) const
-    {
-        return CellText(row, column).trimmed().toString();
-    }
+    QStringView CellText(int column) const { return FRows.Cell(column); }
+    QStringView TrimmedText(int column) const { return CellText(column).trimmed(); }
     bool HasColumn(int column) const { return column >= 0 && column < FTable.ColumnCount(); }
-    TDateResult ReadDate(int row, TParsedTransaction &t);
-    void ReadAmounts(int row, TParsedTransaction &t) const;
-    void ReadTexts(int row, TParsedTransaction &t) const;
+    TDateResult ReadDate(TParsedTransaction &t);
+    void ReadAmounts(TParsedTransaction &t) const;
+    void ReadTexts(TParsedTransaction &t) const;
 
     const TCSVConfig &FConfig;
     const TCSVTable &FTable;
+    TCSVRows FRows;
     const QString FFileName;
     QString FDateFormat;
     int FOrderChanges = 0;
@@ -79,20 +78,20 @@ int TCSVReader::Run()
     ReportLoad(FLoadCallback, lmStart, 0);
     auto account = std::make_shared<TParsedAccount>(FFileName);
     int count = 0;
-    for (int row = 0; row < FTable.RowCount(); ++row) {
+    while (FRows.Next()) {
         if (!ReportLoad(FLoadCallback, lmProgress, count))
             break;
         auto t = std::make_unique<TParsedTransaction>(account);
-        if (ReadDate(row, *t) == TDateResult::Restart) {
+        if (ReadDate(*t) == TDateResult::Restart) {
             t.reset();
             ReportReset(FResetCallback);
             account = std::make_shared<TParsedAccount>(FFileName);
             count = 0;
-            row = -1;
+            FRows.Rewind();
             continue;
         }
-        ReadAmounts(row, *t);
-        ReadTexts(row, *t);
+        ReadAmounts(*t);
+        ReadTexts(*t);
         t->SetRow(++count);
         DeliverTransaction(FViewCallback, std::move(t));
     }
@@ -101,13 +100,13 @@ int TCSVReader::Run()
 
 // The first two times a date fits only another order the rows are read again
 // from the first with that order; later changes just carry on.
-TCSVReader::TDateResult TCSVReader::ReadDate(int row, TParsedTransaction &t)
+TCSVReader::TDateResult TCSVReader::ReadDate(TParsedTransaction &t)
 {
     if (!HasColumn(FConfig.DateField))
         return TDateResult::Read; // no date column: the date stays 0
     TDateTime date = 0;
     QString fitted = FDateFormat;
-    if (!TDateHelper::ConvertDate(CellText(row, FConfig.DateField).trimmed(), date, fitted)) {
+    if (!TDateHelper::ConvertDate(CellText(FConfig.DateField).trimmed(), date, fitted)) {
         t.SetDate(Today());
         return TDateResult::Read;
     }
@@ -120,11 +119,11 @@ TCSVReader::TDateResult TCSVReader::ReadDate(int row, TParsedTransaction &t)
     return TDateResult::Read;
 }
 
-void TCSVReader::ReadAmounts(int row, TParsedTransaction &t) const
+void TCSVReader::ReadAmounts(TParsedTransaction &t) const
 {
-    const QStringView credit = CellText(row, FConfig.AmountInField);
+    const QStringView credit = CellText(FConfig.AmountInField);
     const QStringView debit
-        = FConfig.TwoAmountFields ? CellText(row, FConfig.AmountOutField) : QStringView();
+        = FConfig.TwoAmountFields ? CellText(FConfig.AmountOutField) : QStringView();
     const double difference = ReadCSVAmount(credit) - ReadCSVAmount(debit);
     if (difference > 0) {
         t.SetAmountIn(difference);
@@ -135,14 +134,14 @@ void TCSVReader::ReadAmounts(int row, TParsedTransaction &t) const
     }
 }
 
-void TCSVReader::ReadTexts(int row, TParsedTransaction &t) const
+void TCSVReader::ReadTexts(TParsedTransaction &t) const
 {
-    t.SetPayee(TrimmedText(row, FConfig.Description1Field));
-    t.SetMemo(TrimmedText(row, FConfig.Description2Field));
-    t.SetCheckNum(TrimmedText(row, FConfig.CheckNumField));
-    t.SetReference(TrimmedText(row, FConfig.ReferenceField));
+    t.SetPayee(TrimmedText(FConfig.Description1Field));
+    t.SetMemo(TrimmedText(FConfig.Description2Field));
+    t.SetCheckNum(TrimmedText(FConfig.CheckNumField));
+    t.SetReference(TrimmedText(FConfig.ReferenceField));
     if (HasColumn(FConfig.CategoryField))
-        t.SetRawCategory(TrimmedText(row, FConfig.CategoryField));
+        t.SetRawCategory(TrimmedText(FConfig.CategoryField));
 }
 
 } // namespace
@@ -179,7 +178,8 @@ TCSVConfig TGuessingCSVConfigProvider::GetCSVConfig(const QString &fileName)
     TCSVConfig config;
     if (!QFileInfo::exists(fileName))
         return config;
-    config.CSVDataset = OpenCSVFile(fileName, FSeparator);
+    // The names are enough to guess from; the reader reads the rows from the file.
+    config.CSVDataset = OpenCSVFile(fileName, FSeparator, false);
     if (!config.CSVDataset)
         return config;
     GuessCSVColumns(config.CSVDataset->ColumnNames, config);
@@ -216,6 +216,9 @@ int ReadCSVStatement(TCSVConfig &config, const QString &fileName, int dateOrderI
 {
     if (!config.CSVDataset)
         return 0;
+    // A table read from a file is read from it again, row by row, instead.
+    if (!config.CSVDataset->FileName.isEmpty())
+        config.CSVDataset->ReleaseRows();
     int count = 0;
     {
         TCSVReader reader(

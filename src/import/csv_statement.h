@@ -47,7 +47,8 @@ public:
     virtual TCSVConfig GetCSVConfig(const QString &fileName) = 0;
 };
 
-// Takes the proposals as they are, without asking anybody.
+// Takes the proposals as they are, without asking anybody; reads only the
+// column names.
 class TGuessingCSVConfigProvider : public TCSVConfigProvider {
 public:
     explicit TGuessingCSVConfigProvider(QChar separator = QChar())
@@ -74,7 +75,9 @@ int ParseCSVFile(const QString &fileName, const QString &extension, int dateOrde
     const TImportResetCallback &resetCallback, const TImportItemCallback &viewCallback,
     const TLoadCallback &loadCallback);
 
-// The reading itself, with columns already chosen; the table is taken from config.
+// The reading itself, with columns already chosen; the table is taken from
+// config, and a table read from a file lets go of its rows and reads them from
+// the file again, so that they are not held beside the transactions.
 int ReadCSVStatement(TCSVConfig &config, const QString &fileName, int dateOrderIndex,
     const TImportResetCallback &resetCallback, const TImportItemCallback &viewCallback,
     const TLoadCallback &loadCallback);

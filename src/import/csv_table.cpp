@@ -93,27 +93,85 @@ qsizetype CountItems(QStringView line, QChar separator)
 
 } // namespace
 
+QStringView TCSVTable::TRow::Cell(int column) const
+{
+    if (column < 0 || column >= Ends.size())
+        return QStringView();
+    const qsizetype start = column == 0 ? 0 : Ends[column - 1];
+    return QStringView(Text).sliced(start, Ends[column] - start);
+}
+
+void TCSVTable::TRow::Split(QStringView line, QChar separator)
+{
+    Text.truncate(0); // keeps the allocation
+    Ends.clear();
+    Text.reserve(line.size());
+    SplitCells(line.left(kMaxCSVLineLength), separator, [this](QStringView piece, bool cellEnds) {
+        Text.append(piece);
+        if (cellEnds)
+            Ends.append(static_cast<quint16>(Text.size()));
+    });
+}
+
 QStringView TCSVTable::CellView(int row, int column) const
 {
     if (row < 0 || row >= RowCount() || column < 0 || column >= ColumnCount())
         return QStringView();
-    const TRow &cells = FRows[static_cast<size_t>(row)];
-    if (column >= cells.Ends.size())
-        return QStringView();
-    const qsizetype start = column == 0 ? 0 : cells.Ends[column - 1];
-    return QStringView(cells.Text).sliced(start, cells.Ends[column] - start);
+    return FRows[static_cast<size_t>(row)].Cell(column);
 }
 
 void TCSVTable::AddRow(QStringView line)
 {
     TRow row;
-    row.Text.reserve(line.size());
-    SplitCells(line.left(kMaxCSVLineLength), Separator, [&row](QStringView piece, bool cellEnds) {
-        row.Text.append(piece);
-        if (cellEnds)
-            row.Ends.append(static_cast<quint16>(row.Text.size()));
-    });
+    row.Split(line, Separator);
     FRows.push_back(std::move(row));
+}
+
+void TCSVTable::ReleaseRows()
+{
+    FRows.clear();
+    FRows.shrink_to_fit();
+}
+
+TCSVRows::TCSVRows(const TCSVTable &table)
+    : FTable(table)
+{
+    if (!table.FileName.isEmpty())
+        FLines = std::make_unique<TTextLines>(TTextLines::FromFile(table.FileName));
+}
+
+TCSVRows::~TCSVRows() = default;
+
+bool TCSVRows::Next()
+{
+    if (!FLines)
+        return ++FHeld < FTable.RowCount();
+    // The lines that MakeCSVTable turns into rows.
+    QStringView line;
+    while (FLines->Next(line)) {
+        const bool first = FFirstLine;
+        FFirstLine = false;
+        if (first ? FTable.HasHeaderRow : line.isEmpty())
+            continue;
+        FRow.Split(line, FTable.Separator);
+        return true;
+    }
+    return false;
+}
+
+void TCSVRows::Rewind()
+{
+    FHeld = -1;
+    FFirstLine = true;
+    if (FLines)
+        FLines->Rewind();
+}
+
+QStringView TCSVRows::Cell(int column) const
+{
+    if (column < 0 || column >= FTable.ColumnCount())
+        return QStringView();
+    return FLines ? FRow.Cell(column) : FTable.CellView(FHeld, column);
 }
 
 QChar LocaleListSeparator()
@@ -135,7 +193,7 @@ QStringList SplitCSVLine(QStringView line, QChar separator)
     return cells;
 }
 
-std::unique_ptr<TCSVTable> MakeCSVTable(TTextLines &lines, QChar separator)
+std::unique_ptr<TCSVTable> MakeCSVTable(TTextLines &lines, QChar separator, bool withRows)
 {
     QStringView line;
     if (!lines.Next(line))
@@ -159,7 +217,7 @@ std::unique_ptr<TCSVTable> MakeCSVTable(TTextLines &lines, QChar separator)
     if (table->ColumnNames.isEmpty())
         return nullptr;
 
-    while (lines.Next(line)) {
+    while (withRows && lines.Next(line)) {
         if (line.isEmpty())
             continue; // blank lines are no rows
         table->AddRow(line);
@@ -167,15 +225,17 @@ std::unique_ptr<TCSVTable> MakeCSVTable(TTextLines &lines, QChar separator)
     return table;
 }
 
-std::unique_ptr<TCSVTable> OpenCSVFile(const QString &fileName, QChar separator)
+std::unique_ptr<TCSVTable> OpenCSVFile(const QString &fileName, QChar separator, bool withRows)
 {
     if (separator.isNull())
         separator = LocaleListSeparator();
     QString error;
     try {
         TTextLines lines = TTextLines::FromFile(fileName);
-        if (auto table = MakeCSVTable(lines, separator))
+        if (auto table = MakeCSVTable(lines, separator, withRows)) {
+            table->FileName = fileName;
             return table;
+        }
         error = QStringLiteral("The file \"%1\" has no columns.").arg(fileName);
     } catch (const TStatementFileError &e) {
         error = e.Message();

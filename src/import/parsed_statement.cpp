@@ -19,19 +19,6 @@ TAccountRegistry &Registry()
     return registry;
 }
 
-QString JoinPresent(std::initializer_list<const QString *> parts)
-{
-    QString result;
-    for (const QString *part : parts) {
-        if (part->isEmpty())
-            continue;
-        if (!result.isEmpty())
-            result += QLatin1String(": ");
-        result += *part;
-    }
-    return result;
-}
-
 } // namespace
 
 // ---------------------------------------------------------------------------
@@ -54,6 +41,25 @@ template <typename T> void TParsedTransaction::SetDetail(T TDetails::*field, con
 {
     if (FDetails || value != T())
         Details().*field = value;
+    Touch();
+}
+
+QString TParsedTransaction::JoinPresent(std::initializer_list<TText> parts) const
+{
+    QString result;
+    for (const TText part : parts) {
+        if (FTexts.IsEmpty(part))
+            continue;
+        if (!result.isEmpty())
+            result += QLatin1String(": ");
+        FTexts.AppendTo(part, result);
+    }
+    return result;
+}
+
+void TParsedTransaction::SetText(TText which, QAnyStringView value)
+{
+    FTexts.Set(which, value);
     Touch();
 }
 
@@ -114,41 +120,17 @@ void TParsedTransaction::SetCategory(int value)
     Touch();
 }
 
-void TParsedTransaction::SetRawCategory(const QString &value)
-{
-    FRawCategory = value;
-    Touch();
-}
+void TParsedTransaction::SetRawCategory(QAnyStringView value) { SetText(txRawCategory, value); }
 
-void TParsedTransaction::SetMemo(const QString &value)
-{
-    FMemo = value;
-    Touch();
-}
+void TParsedTransaction::SetMemo(QAnyStringView value) { SetText(txMemo, value); }
 
-void TParsedTransaction::SetPayee(const QString &value)
-{
-    FPayee = value;
-    Touch();
-}
+void TParsedTransaction::SetPayee(QAnyStringView value) { SetText(txPayee, value); }
 
-void TParsedTransaction::SetReference(const QString &value)
-{
-    FReference = value;
-    Touch();
-}
+void TParsedTransaction::SetReference(QAnyStringView value) { SetText(txReference, value); }
 
-void TParsedTransaction::SetCheckNum(const QString &value)
-{
-    FCheckNum = value;
-    Touch();
-}
+void TParsedTransaction::SetCheckNum(QAnyStringView value) { SetText(txCheckNum, value); }
 
-void TParsedTransaction::SetTransType(const QString &value)
-{
-    FTransType = value;
-    Touch();
-}
+void TParsedTransaction::SetTransType(QAnyStringView value) { SetText(txTransType, value); }
 
 void TParsedTransaction::SetAlreadyAdded(int value)
 {
@@ -171,7 +153,7 @@ void TParsedTransaction::AppendAddress(QStringView line)
     Touch();
 }
 
-void TParsedTransaction::SetCleared(const QString &value) { SetDetail(&TDetails::Cleared, value); }
+void TParsedTransaction::SetCleared(QAnyStringView value) { SetText(txCleared, value); }
 
 void TParsedTransaction::SetReimbursed(const QString &value)
 {
@@ -224,18 +206,19 @@ void TParsedTransaction::SetMarkup(double value) { SetDetail(&TDetails::Markup, 
 
 QString TParsedTransaction::Notes() const
 {
-    QString notes = JoinPresent({ &FRawCategory, &FPayee, &FMemo });
-    if (!FCheckNum.isEmpty()) {
+    QString notes = JoinPresent({ txRawCategory, txPayee, txMemo });
+    if (!FTexts.IsEmpty(txCheckNum)) {
         if (!notes.isEmpty())
             notes += QLatin1String(": ");
-        notes += QStringLiteral("%1 %2").arg(QStringLiteral("Ch:"), FCheckNum);
+        notes += QLatin1String("Ch: ");
+        FTexts.AppendTo(txCheckNum, notes);
     }
     return notes;
 }
 
 QString TParsedTransaction::NotesWithoutCategory() const
 {
-    return JoinPresent({ &FPayee, &FMemo });
+    return JoinPresent({ txPayee, txMemo });
 }
 
 QString TParsedTransaction::AccountName() const

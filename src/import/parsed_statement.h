@@ -10,10 +10,12 @@
 #pragma once
 
 #include "app/date_time.h"
+#include "import/packed_texts.h"
 
 #include <QString>
 
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
 #include <vector>
 
@@ -43,16 +45,16 @@ public:
     double AmountIn() const { return FAmountIn; }
     double AmountOut() const { return FAmountOut; }
     int Category() const { return FCategory; }
-    const QString &RawCategory() const { return FRawCategory; }
-    const QString &Memo() const { return FMemo; }
-    const QString &Payee() const { return FPayee; }
-    const QString &Reference() const { return FReference; }
-    const QString &CheckNum() const { return FCheckNum; }
-    const QString &TransType() const { return FTransType; }
+    QString RawCategory() const { return FTexts.Get(txRawCategory); }
+    QString Memo() const { return FTexts.Get(txMemo); }
+    QString Payee() const { return FTexts.Get(txPayee); }
+    QString Reference() const { return FTexts.Get(txReference); }
+    QString CheckNum() const { return FTexts.Get(txCheckNum); }
+    QString TransType() const { return FTexts.Get(txTransType); }
     int AlreadyAdded() const { return FAlreadyAdded; }
     double Balance() const { return FBalance; }
     const QString &Address() const { return DetailsOrNone().Address; }
-    const QString &Cleared() const { return DetailsOrNone().Cleared; }
+    QString Cleared() const { return FTexts.Get(txCleared); }
     const QString &Reimbursed() const { return DetailsOrNone().Reimbursed; }
     const QString &InvestmentAction() const { return DetailsOrNone().InvestmentAction; }
     const QString &SecurityName() const { return DetailsOrNone().SecurityName; }
@@ -77,19 +79,19 @@ public:
     void SetAmountIn(double value);
     void SetAmountOut(double value);
     void SetCategory(int value);
-    void SetRawCategory(const QString &value);
-    void SetMemo(const QString &value);
-    void SetPayee(const QString &value);
-    void SetReference(const QString &value);
-    void SetCheckNum(const QString &value);
-    void SetTransType(const QString &value);
+    void SetRawCategory(QAnyStringView value);
+    void SetMemo(QAnyStringView value);
+    void SetPayee(QAnyStringView value);
+    void SetReference(QAnyStringView value);
+    void SetCheckNum(QAnyStringView value);
+    void SetTransType(QAnyStringView value);
     void SetAlreadyAdded(int value);
     void SetBalance(double value);
     void SetAddress(const QString &value);
     // Address lines are joined without a separator; appending in place keeps
     // a record with thousands of them linear.
     void AppendAddress(QStringView line);
-    void SetCleared(const QString &value);
+    void SetCleared(QAnyStringView value);
     void SetReimbursed(const QString &value);
     void SetInvestmentAction(const QString &value);
     void SetSecurityName(const QString &value);
@@ -136,7 +138,6 @@ private:
     struct TDetails {
         QString RawDate; // spare, never filled
         QString Address;
-        QString Cleared;
         QString Reimbursed;
         QString InvestmentAction;
         QString SecurityName;
@@ -151,30 +152,41 @@ private:
         std::vector<std::unique_ptr<TParsedTransaction>> Split;
     };
 
+    // The texts nearly every file fills, kept together.
+    enum TText {
+        txRawCategory,
+        txMemo,
+        txPayee,
+        txReference,
+        txCheckNum,
+        txTransType,
+        txCleared,
+        txCount
+    };
+
     void Touch() { FTouched = true; }
+    void SetText(TText which, QAnyStringView value);
+    // The texts that are not empty, joined by ": ".
+    QString JoinPresent(std::initializer_list<TText> parts) const;
     TDetails &Details();
     const TDetails &DetailsOrNone() const;
     // Stores a detail; an empty or zero one needs no details of its own.
     template <typename T> void SetDetail(T TDetails::*field, const T &value);
 
-    int FRow = 0;
-    int FId = 0;
+    // Ordered so that a statement's many rows carry no padding.
     TDateTime FDate = 0;
-    int FTransactionType = 0;
     double FAmountIn = 0;
     double FAmountOut = 0;
-    int FCategory = 0;
-    QString FRawCategory;
-    QString FMemo;
-    QString FPayee;
-    QString FReference;
-    QString FCheckNum;
-    QString FTransType;
-    int FAlreadyAdded = 0;
-    std::shared_ptr<TParsedAccount> FAccount;
     double FBalance = 0;
-    bool FTouched = false;
+    std::shared_ptr<TParsedAccount> FAccount;
     std::unique_ptr<TDetails> FDetails;
+    TPackedTexts<txCount> FTexts;
+    int FRow = 0;
+    int FId = 0;
+    int FCategory = 0;
+    int FTransactionType = 0;
+    int FAlreadyAdded = 0;
+    bool FTouched = false;
     bool FSplitPart = false;
     bool FSplitParent = false;
 

@@ -16,6 +16,9 @@ constexpr char16_t kWindows1252High[32]
           0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
           0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178 };
 
+// How much of a file is read at a time.
+constexpr qint64 kFileBlockSize = 1 << 20;
+
 bool StartsWith(QByteArrayView bytes, const char *mark, qsizetype length)
 {
     return bytes.size() >= length && bytes.first(length) == QByteArrayView(mark, length);
@@ -72,6 +75,54 @@ TStatementFileError::TStatementFileError(const QString &message)
     , FMessage(message)
 {
 }
+
+namespace {
+
+// How many bytes at the end of a block begin a UTF-8 sequence that the block
+// does not complete; they are checked with the next block.
+qsizetype UnfinishedSequence(QByteArrayView bytes)
+{
+    const auto *data = reinterpret_cast<const unsigned char *>(bytes.data());
+    for (qsizetype back = 1; back <= 3 && back <= bytes.size(); ++back) {
+        const unsigned char c = data[bytes.size() - back];
+        if (c < 0x80)
+            return 0;
+        if (c >= 0xC0) {
+            const qsizetype length = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : 2;
+            return length > back ? back : 0;
+        }
+    }
+    return 0;
+}
+
+[[noreturn]] void ThrowReadError(const QFile &file)
+{
+    throw TStatementFileError(
+        QStringLiteral("Cannot read file \"%1\". %2").arg(file.fileName(), file.errorString()));
+}
+
+// Whether a whole file is valid UTF-8, read a block at a time from its start.
+bool IsValidUtf8File(QFile &file)
+{
+    QByteArray block;
+    qsizetype carried = 0;
+    while (true) {
+        block.resize(carried + kFileBlockSize);
+        const qint64 read = file.read(block.data() + carried, kFileBlockSize);
+        if (read < 0)
+            ThrowReadError(file);
+        const qsizetype size = carried + read;
+        const QByteArrayView bytes(block.constData(), size);
+        carried = read == 0 ? 0 : UnfinishedSequence(bytes);
+        if (!IsValidUtf8(bytes.first(size - carried)))
+            return false;
+        if (read == 0)
+            return true;
+        std::memmove(block.data(), block.constData() + size - carried, std::size_t(carried));
+    }
+}
+
+} // namespace
 
 bool IsValidUtf8(QByteArrayView bytes)
 {
@@ -158,15 +209,70 @@ TTextLines TTextLines::FromBytes(QByteArray bytes)
 
 TTextLines TTextLines::FromFile(const QString &fileName)
 {
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
+    auto file = std::make_unique<QFile>(fileName);
+    if (!file->open(QIODevice::ReadOnly))
         throw TStatementFileError(
-            QStringLiteral("Cannot open file \"%1\". %2").arg(fileName, file.errorString()));
-    QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        throw TStatementFileError(
-            QStringLiteral("Cannot read file \"%1\". %2").arg(fileName, file.errorString()));
-    return FromBytes(std::move(bytes));
+            QStringLiteral("Cannot open file \"%1\". %2").arg(fileName, file->errorString()));
+    const QByteArray mark = file->peek(3);
+    if (mark.startsWith("\xFF\xFE") || mark.startsWith("\xFE\xFF")) {
+        QByteArray bytes = file->readAll();
+        if (file->error() != QFileDevice::NoError)
+            ThrowReadError(*file);
+        return FromBytes(std::move(bytes));
+    }
+    // The bytes decide the encoding, so they are all checked before the first line.
+    TTextLines lines;
+    if (mark == "\xEF\xBB\xBF") {
+        lines.FSource = TSource::Utf8Bytes;
+        lines.FStart = 3;
+    } else {
+        lines.FSource = IsValidUtf8File(*file) ? TSource::Utf8Bytes : TSource::Windows1252Bytes;
+    }
+    lines.FFile = std::move(file);
+    lines.ReadFirst();
+    return lines;
+}
+
+void TTextLines::Rewind()
+{
+    if (FFile)
+        return ReadFirst();
+    FPos = FStart;
+    FNextLf = -1;
+    FNoLfBefore = 0;
+}
+
+void TTextLines::ReadFirst()
+{
+    if (!FFile->seek(0))
+        ThrowReadError(*FFile);
+    FBytes.clear();
+    FPos = 0;
+    FAllRead = false;
+    ReadMore();
+    FPos = std::min(FStart, FBytes.size());
+    FNextLf = -1;
+    FNoLfBefore = 0;
+    if (FPos == FBytes.size())
+        ReadMore(); // so that AtEnd knows
+}
+
+bool TTextLines::ReadMore()
+{
+    if (FAllRead)
+        return false;
+    FBytes.remove(0, FPos);
+    FNextLf = FNextLf >= FPos ? FNextLf - FPos : -1;
+    FNoLfBefore = std::max<qsizetype>(0, FNoLfBefore - FPos);
+    FPos = 0;
+    const qsizetype kept = FBytes.size();
+    FBytes.resize(kept + kFileBlockSize);
+    const qint64 read = FFile->read(FBytes.data() + kept, kFileBlockSize);
+    if (read < 0)
+        ThrowReadError(*FFile);
+    FBytes.resize(kept + read);
+    FAllRead = read == 0;
+    return read > 0;
 }
 
 bool TTextLines::AtEnd() const
@@ -213,22 +319,36 @@ bool TTextLines::NextTextLine(QStringView &line)
 
 bool TTextLines::NextByteLine(QStringView &line)
 {
-    const char *data = FBytes.constData();
-    const qsizetype size = FBytes.size();
-    // The next LF is searched once and kept, so that a file whose lines end in
-    // CR alone is still read in one sweep.
-    if (FNextLf < FPos) {
-        const void *lf = std::memchr(data + FPos, '\n', static_cast<size_t>(size - FPos));
-        FNextLf = lf ? static_cast<const char *>(lf) - data : size;
+    while (true) {
+        const char *data = FBytes.constData();
+        const qsizetype size = FBytes.size();
+        // The next LF is searched once and kept, and no stretch is searched
+        // twice, so that a file whose lines end in CR alone is still read in
+        // one sweep.
+        if (FNextLf < FPos) {
+            const qsizetype from = std::max(FPos, FNoLfBefore);
+            const void *lf = std::memchr(data + from, '\n', static_cast<size_t>(size - from));
+            FNextLf = lf ? static_cast<const char *>(lf) - data : -1;
+            FNoLfBefore = lf ? FNextLf : size;
+        }
+        const qsizetype limit = FNextLf >= FPos ? FNextLf : size;
+        const void *cr = std::memchr(data + FPos, '\r', static_cast<size_t>(limit - FPos));
+        const qsizetype crAt = cr ? static_cast<const char *>(cr) - data : -1;
+        // The line ends at a LF, at a CR whose next byte is read (it may be a
+        // LF), or at the end of the text.
+        if (FNextLf >= FPos || (cr && crAt + 1 < size) || FAllRead) {
+            const qsizetype end = cr ? crAt : limit;
+            line = DecodeLine(QByteArrayView(data + FPos, end - FPos));
+            qsizetype next = end + 1;
+            if (cr && end + 1 == FNextLf)
+                ++next; // CR LF
+            FPos = std::min(next, size);
+            if (FPos == size)
+                ReadMore(); // so that AtEnd knows
+            return true;
+        }
+        ReadMore();
     }
-    const void *cr = std::memchr(data + FPos, '\r', static_cast<size_t>(FNextLf - FPos));
-    const qsizetype end = cr ? static_cast<const char *>(cr) - data : FNextLf;
-    line = DecodeLine(QByteArrayView(data + FPos, end - FPos));
-    qsizetype next = end + 1;
-    if (cr && end + 1 == FNextLf)
-        ++next; // CR LF
-    FPos = std::min(next, size);
-    return true;
 }
 
 QStringView TTextLines::DecodeLine(QByteArrayView bytes)

@@ -130,6 +130,35 @@ TEST(CSVTable, SplitsQuotedCellsAndFallsBackToFieldNames)
     EXPECT_FALSE(MakeCSVTable(blankFirst, ','));
 }
 
+TEST(CSVTable, RowsReadAgainFromTheFileAreTheTablesRows)
+{
+    const QByteArray longLine = "9/9/2011," + QByteArray(kMaxCSVLineLength + 10, 'x') + ",tail";
+    const struct {
+        const char *what;
+        QByteArray content;
+    } cases[] = {
+        { "header", "Date,Payee,\n1/2/2011,Shop,x\n\n3/4/2011\n" },
+        { "no header", "6/12/15,Transfer,\"1,000.00\"\r\n\r\n7/12/15,\"a \"\"b\"\"\",2\r\n" },
+        { "line longer than a row keeps", "Date,Memo,Amount\n" + longLine + "\n1/1/2012,m,3" },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto table = OpenCSVFile(WriteTempFile(QStringLiteral("rows.csv"), c.content), ',');
+        ASSERT_TRUE(table);
+        TCSVRows rows(*table);
+        for (int pass = 0; pass < 2; ++pass) {
+            int row = 0;
+            for (; rows.Next(); ++row) {
+                ASSERT_LT(row, table->RowCount());
+                for (int column = -1; column <= table->ColumnCount(); ++column)
+                    EXPECT_EQ(rows.Cell(column), table->CellView(row, column)) << row << column;
+            }
+            EXPECT_EQ(row, table->RowCount());
+            rows.Rewind();
+        }
+    }
+}
+
 TEST(CSVTable, UnreadableFilesAreReportedInAnErrorBox)
 {
     TRecordingHooks hooks;

@@ -34,6 +34,36 @@ TEST(ParsedTransaction, NotesJoinThePartsThatArePresent)
     }
 }
 
+TEST(ParsedTransaction, TextsKeepTheirValuesWhateverTheOrderAndCharacters)
+{
+    const QString euro = QString::fromUtf8("Caf\xC3\xA9 \xE2\x82\xAC 5"); // beyond Latin-1
+    TParsedTransaction t;
+    t.SetMemo(QString::fromUtf8("na\xC3\xAFve"));
+    t.SetReference(QStringLiteral("FIT-1"));
+    t.SetPayee(euro);
+    t.SetCleared(QStringLiteral("*"));
+    t.SetReference(QString());
+    t.SetTransType(QStringLiteral("DEBIT"));
+    t.SetCheckNum(QString(70000, QLatin1Char('7'))); // longer than 16 bits count
+
+    EXPECT_EQ(t.Memo(), QString::fromUtf8("na\xC3\xAFve"));
+    EXPECT_EQ(t.Payee(), euro);
+    EXPECT_EQ(t.Reference(), QString());
+    EXPECT_EQ(t.Cleared(), QStringLiteral("*"));
+    EXPECT_EQ(t.TransType(), QStringLiteral("DEBIT"));
+    EXPECT_EQ(t.CheckNum().size(), 70000);
+    EXPECT_EQ(t.RawCategory(), QString());
+    EXPECT_EQ(t.NotesWithoutCategory(), euro + QStringLiteral(": ") + t.Memo());
+
+    for (auto set : { &TParsedTransaction::SetMemo, &TParsedTransaction::SetPayee,
+             &TParsedTransaction::SetCleared, &TParsedTransaction::SetTransType,
+             &TParsedTransaction::SetCheckNum })
+        (t.*set)(QString());
+    EXPECT_EQ(t.Notes(), QString());
+    t.SetRawCategory(QStringLiteral("Food"));
+    EXPECT_EQ(t.Notes(), QStringLiteral("Food"));
+}
+
 TEST(ParsedTransaction, EverySetterMarksTheTransactionTouched)
 {
     TParsedTransaction fresh;

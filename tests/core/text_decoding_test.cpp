@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "import/text_decoding.h"
+#include "support/test_environment.h"
 
+#include <QFile>
 #include <QStringEncoder>
 
 #include <gtest/gtest.h>
@@ -82,4 +84,53 @@ TEST(TextDecoding, LinesEndAtCrLfLfOrLoneCrInTextsAndFiles)
     }
     TTextLines fromList = TTextLines::FromList({ "kept", "as given" });
     EXPECT_EQ(AllLines(fromList), QStringList({ "kept", "as given" }));
+}
+
+TEST(TextDecoding, FilesReadInBlocksGiveTheLinesOfTheSameBytesInMemory)
+{
+    // Filler lines up to byte `at`, then the piece, then a last line. Pieces sit
+    // where a read block of a power of two (up to 4 MiB) ends.
+    const auto around = [](qsizetype at, const QByteArray &piece) {
+        QByteArray bytes;
+        while (bytes.size() + 100 <= at)
+            bytes += QByteArray(99, 'a') + '\n';
+        bytes += QByteArray(at - bytes.size(), 'b');
+        return bytes + piece + "last";
+    };
+    const qsizetype block = 1 << 20;
+    const struct {
+        const char *what;
+        QByteArray bytes;
+    } cases[] = {
+        { "CR LF split by a block end", around(block - 1, "\r\nnext\n") },
+        { "lone CR at a block end", around(block - 1, "\rnext\r") },
+        { "two-byte character split", around(block - 1, "caf\xC3\xA9\n") },
+        { "three-byte character split", around(block - 2, "\xE2\x82\xAC 5\n") },
+        { "four-byte character split", around(2 * block - 3, "\xF0\x9F\x98\x80\n") },
+        // A byte that is no UTF-8 makes all of the file Windows-1252, the
+        // blocks before it too.
+        { "Windows-1252 after the first block", "caf\xC3\xA9\n" + around(block + 10, "\xE9\n") },
+        { "line longer than several blocks", QByteArray(3 * block + 7, 'L') + "\nend" },
+        { "CR alone over several blocks", (QByteArray(3999, 'c') + '\r').repeated(800) },
+        { "byte-order mark", "\xEF\xBB\xBF" + around(block - 3, "\r\n") },
+        { "only a byte-order mark", "\xEF\xBB\xBF" },
+        { "line break at the very end", around(block, "\r\n") },
+    };
+    const QString folder = MakeTempFolder();
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString path = folder + QStringLiteral("/lines.txt");
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ASSERT_EQ(file.write(c.bytes), c.bytes.size());
+        file.close();
+
+        TTextLines inMemory = TTextLines::FromBytes(c.bytes);
+        const QStringList expected = AllLines(inMemory);
+        TTextLines fromFile = TTextLines::FromFile(path);
+        EXPECT_EQ(AllLines(fromFile), expected);
+        EXPECT_TRUE(fromFile.AtEnd());
+        fromFile.Rewind();
+        EXPECT_EQ(AllLines(fromFile), expected);
+    }
 }
