@@ -322,9 +322,10 @@ TEST_P(InterruptedOperation, AFreshStartFindsTheFileWhole)
         // Working files show where the kill landed.
         bool left = false;
         for (const QString &name : filesUnder(FFolder))
-            if (!name.endsWith(QStringLiteral(".hlgf"))) {
+            if (kill < kills && !name.endsWith(QStringLiteral(".hlgf"))) {
                 left = true;
-                leftNames.insert(QFileInfo(name).fileName());
+                leftNames.insert(QFileInfo(name).fileName().replace(
+                    QRegularExpression(QStringLiteral("\\d+")), QStringLiteral("#")));
             }
         killsLeavingFiles += left ? 1 : 0;
     }
