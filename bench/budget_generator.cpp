@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "budget_generator.h"
 
-#include "app/utilities.h"
+#include "base/utilities.h"
 #include "data/month_totals.h"
 #include "schema/application_schema.h"
 #include "schema/database.h"

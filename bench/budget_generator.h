@@ -4,7 +4,7 @@
 // set of recurring transactions of every common kind.
 #pragma once
 
-#include "app/date_time.h"
+#include "base/date_time.h"
 
 #include <QString>
 

@@ -5,10 +5,10 @@
 // the opening benchmarks open a file and show its current month, beside an
 // empty file and a file holding one month at the same density. The
 // generated files are kept in the temporary folder and reused on the same day.
-#include "app/data_module.h"
-#include "app/user_hooks.h"
-#include "app/utilities.h"
+#include "base/user_hooks.h"
+#include "base/utilities.h"
 #include "budget_generator.h"
+#include "data/data_module.h"
 #include "data/totals_dates.h"
 #include "schema/application_schema.h"
 #include "schema/db_schema.h"

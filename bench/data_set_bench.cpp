@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The transactions grid's table at the size of a long-kept budget: 100 000
 // rows sorted, filtered by the search box, searched for an id and loaded.
-#include "app/date_time.h"
-#include "app/format_float.h"
+#include "base/date_time.h"
+#include "base/format_float.h"
 #include "data/data_set.h"
 
 #include <QLocale>

@@ -4,11 +4,11 @@
 // transaction), into a budget file of 100 000 transactions. Each iteration
 // removes what the previous one stored, outside the timing, so every row is
 // new again.
-#include "app/data_module.h"
-#include "app/user_hooks.h"
+#include "base/user_hooks.h"
 #include "budget_generator.h"
+#include "data/data_module.h"
 #include "statement_generator.h"
-#include "ui/import_window.h"
+#include "ui/dialogs/import_window.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -5,13 +5,13 @@
 // totals panels, the day line and, on the Categories page, the category
 // summary) is refreshed and painted. Runs offscreen on a copy of the
 // generated file, so the shared file stays as generated.
-#include "app/data_module.h"
-#include "app/settings_store.h"
-#include "app/user_hooks.h"
+#include "base/settings_store.h"
+#include "base/user_hooks.h"
 #include "budget_generator.h"
-#include "ui/calc_edit.h"
-#include "ui/main_window.h"
-#include "ui/notes_edit.h"
+#include "data/data_module.h"
+#include "ui/main_window/main_window.h"
+#include "ui/widgets/calc_edit.h"
+#include "ui/widgets/notes_edit.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The settings file is rewritten on every write; these measure what that costs
 // for a realistic file and what an update scope saves when many values change.
-#include "app/settings_store.h"
+#include "base/settings_store.h"
 
 #include <QTemporaryDir>
 

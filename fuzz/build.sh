@@ -22,8 +22,9 @@ flags="-std=c++20 -g -O1 -fPIC -fno-omit-frame-pointer -Wall -Wextra
 libs="$(pkg-config --libs Qt6Core)"
 
 objects=""
-for source in "$root"/src/import/*.cpp "$root"/src/app/date_time.cpp \
-    "$root"/src/app/utilities.cpp "$root"/src/app/user_hooks.cpp; do
+for source in "$root"/src/import/*.cpp "$root"/src/base/date_time.cpp \
+    "$root"/src/base/utilities.cpp "$root"/src/base/user_hooks.cpp \
+    "$root"/src/base/private_files.cpp; do
     object="$out/obj/$(basename "$source" .cpp).o"
     if [ ! -f "$object" ] || [ "$source" -nt "$object" ]; then
         echo "compiling $(basename "$source")"

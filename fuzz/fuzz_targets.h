@@ -3,7 +3,7 @@
 // programs (built by build.sh) and by the replay test of the test suite.
 #pragma once
 
-#include "app/utilities.h"
+#include "base/utilities.h"
 #include "import/import_parser.h"
 
 #include <cstddef>

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The category lists in memory and every lookup on them: all categories, the
 // expense and income pickers with their special entries, and the group names.
-#include "app/data_module.h"
 #include "data/colors.h"
+#include "data/data_module.h"
 
 #include <QScopeGuard>
 

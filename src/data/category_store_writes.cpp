@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Adding, changing, replacing and deleting categories, and the default set-up.
-#include "app/data_module.h"
-#include "app/user_hooks.h"
+#include "base/user_hooks.h"
 #include "data/colors.h"
+#include "data/data_module.h"
 
 #include <optional>
 

@@ -2,9 +2,9 @@
 // CSV export of the transactions view and of the category summary of a month.
 #include "data/csv_export.h"
 
-#include "app/data_module.h"
-#include "app/format_float.h"
-#include "app/windows_1252.h"
+#include "base/format_float.h"
+#include "base/windows_1252.h"
+#include "data/data_module.h"
 #include "import/csv_table.h"
 
 #include <QFile>

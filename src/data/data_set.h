@@ -5,7 +5,7 @@
 // delete hooks. Grids show it through TDataSetModel (ui/).
 #pragma once
 
-#include "app/date_time.h"
+#include "base/date_time.h"
 
 #include <QObject>
 #include <QString>

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "app/format_float.h"
+#include "base/format_float.h"
 #include "data/data_set.h"
 #include "data/data_set_private.h"
 

@@ -2,7 +2,7 @@
 // Learned import patterns: notes texts that the user gave a category while
 // importing. A later statement entry whose notes contain such a text gets
 // that category proposed.
-#include "app/data_module.h"
+#include "data/data_module.h"
 
 namespace {
 

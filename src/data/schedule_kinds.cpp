@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The fifteen schedule kinds of recurring transactions: their stored numbers,
 // picker order, texts and next-date rules.
-#include "app/data_module.h"
-#include "app/utilities.h"
+#include "base/utilities.h"
+#include "data/data_module.h"
 
 #include <array>
 

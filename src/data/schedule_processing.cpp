@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Turning recurring transactions into transactions: finding the due
 // occurrences, storing approved ones and moving the next date on.
-#include "app/data_module.h"
-#include "app/user_hooks.h"
+#include "base/user_hooks.h"
+#include "data/data_module.h"
 #include "data/query.h"
 
 #include <optional>

@@ -2,7 +2,7 @@
 // Reading and writing recurring transactions: rows of the schedule table and
 // of the in-memory table to records and back, and filling records from the
 // recurring dialog or from a transaction.
-#include "app/data_module.h"
+#include "data/data_module.h"
 #include "data/query.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The in-memory table of all recurring transactions that the Recurring page
 // shows: its fields and texts, search filter, sort and reload.
-#include "app/data_module.h"
+#include "data/data_module.h"
 #include "data/query.h"
 
 #include <cmath>

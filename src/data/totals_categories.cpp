@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The category summary of the Categories page, its detail (the transactions
 // of the selected category) and the parameters of the three summary reports.
-#include "app/data_module.h"
-#include "app/format_float.h"
+#include "base/format_float.h"
+#include "data/data_module.h"
 #include "data/query.h"
 #include "data/totals_dates.h"
 #include "data/totals_sql.h"

@@ -2,7 +2,7 @@
 // Month bounds of the shown period as the totals and summaries use them.
 #pragma once
 
-#include "app/date_time.h"
+#include "base/date_time.h"
 
 // The first day of the month of d (no time of day).
 inline TDateTime MonthStartOf(TDateTime d) { return EncodeDate(YearOf(d), MonthOf(d), 1); }

@@ -2,7 +2,7 @@
 // The shown period and the figures beside the transactions: actual totals of
 // the whole months the period touches, the day figures, the running total
 // and the expected totals of the recurring transactions.
-#include "app/data_module.h"
+#include "data/data_module.h"
 #include "data/query.h"
 #include "data/totals_dates.h"
 #include "data/totals_sql.h"

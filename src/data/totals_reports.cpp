@@ -2,7 +2,7 @@
 // The data sets the charts read (month totals, the balance before a month,
 // the expenses pie), the choice of the summaries' source (the file's month
 // figures or the transactions) and the translatable labels of every column.
-#include "app/data_module.h"
+#include "data/data_module.h"
 #include "data/month_totals.h"
 #include "data/query.h"
 #include "data/totals_sql.h"

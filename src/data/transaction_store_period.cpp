@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The shown period in memory: loading it into tmTransactions, the search
 // filter, the sort, locating a day and restoring the last selected transaction.
-#include "app/data_module.h"
-#include "app/format_float.h"
-#include "app/settings_store.h"
+#include "base/format_float.h"
+#include "base/settings_store.h"
+#include "data/data_module.h"
 
 #include <QLocale>
 #include <QScopeGuard>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The small query helpers that every store uses: one value of a query, one
 // row for update, a whole table, and the period parameters of a query.
-#include "app/data_module.h"
+#include "data/data_module.h"
 
 namespace {
 

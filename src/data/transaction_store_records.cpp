@@ -2,7 +2,7 @@
 // Transaction records and rows: reading a row into a record, writing a record
 // into a row, filling a record from the quick-add values and repairing its type.
 // Recurring transactions use the same helpers with their own id and date columns.
-#include "app/data_module.h"
+#include "data/data_module.h"
 #include "schema/transaction_reference.h"
 
 namespace {

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Reading and writing stored transactions one by one or by date range.
-#include "app/data_module.h"
+#include "data/data_module.h"
 #include "schema/transaction_reference.h"
 
 #include <QScopeGuard>

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "import/csv_table.h"
 
-#include "app/user_hooks.h"
-#include "app/utilities.h"
+#include "base/user_hooks.h"
+#include "base/utilities.h"
 #include "import/text_decoding.h"
 
 #include <QLocale>

@@ -4,7 +4,7 @@
 // others, and the order that fitted is reported back.
 #pragma once
 
-#include "app/date_time.h"
+#include "base/date_time.h"
 
 #include <QString>
 #include <QStringList>

@@ -5,7 +5,7 @@
 // rest, so files that bend the standard still load.
 #pragma once
 
-#include "app/date_time.h"
+#include "base/date_time.h"
 #include "import/statement_callbacks.h"
 
 #include <QString>

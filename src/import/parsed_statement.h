@@ -9,7 +9,7 @@
 // reader dropping a transaction never leaves it with a dangling account.
 #pragma once
 
-#include "app/date_time.h"
+#include "base/date_time.h"
 #include "import/packed_texts.h"
 
 #include <QString>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "import/qif_parser.h"
 
-#include "app/utilities.h"
+#include "base/utilities.h"
 #include "import/date_helper.h"
 #include "import/text_decoding.h"
 

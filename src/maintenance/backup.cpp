@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Backups of the current budget file with a rotating history per alias.
-#include "app/data_module.h"
-#include "app/private_files.h"
-#include "app/settings_store.h"
-#include "app/user_hooks.h"
-#include "app/utilities.h"
+#include "base/private_files.h"
+#include "base/settings_store.h"
+#include "base/user_hooks.h"
+#include "base/utilities.h"
+#include "data/data_module.h"
 #include "maintenance/working_names.h"
 
 #include <QDateTime>

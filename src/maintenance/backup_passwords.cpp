@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // A new password reaches the current budget file's backups too: a backup
 // left under no or an old password would give away what the file now hides.
-#include "app/data_module.h"
-#include "app/settings_store.h"
-#include "app/user_hooks.h"
-#include "app/utilities.h"
+#include "base/settings_store.h"
+#include "base/user_hooks.h"
+#include "base/utilities.h"
+#include "data/data_module.h"
 
 #include <QFileInfo>
 

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Compacting the current budget file through the engine.
-#include "app/data_module.h"
-#include "app/user_hooks.h"
-#include "app/utilities.h"
+#include "base/user_hooks.h"
+#include "base/utilities.h"
+#include "data/data_module.h"
 #include "maintenance/working_names.h"
 
 #include <QFile>

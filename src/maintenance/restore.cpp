@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Replacing a budget file by a backup, and saving a copy of it elsewhere.
-#include "app/data_module.h"
-#include "app/user_hooks.h"
-#include "app/utilities.h"
+#include "base/user_hooks.h"
+#include "base/utilities.h"
+#include "data/data_module.h"
 #include "maintenance/working_names.h"
 
 #include <QFile>

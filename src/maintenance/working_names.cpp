@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "maintenance/working_names.h"
 
-#include "app/private_files.h"
+#include "base/private_files.h"
 
 #include <QDir>
 #include <QFile>

@@ -3,7 +3,7 @@
 // write back, and that windows and the import pass around.
 #pragma once
 
-#include "app/date_time.h"
+#include "base/date_time.h"
 #include "model/color.h"
 
 #include <QString>

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "reports/report_layout.h"
 
-#include "app/date_time.h"
-#include "app/format_float.h"
+#include "base/date_time.h"
+#include "base/format_float.h"
 #include "data/data_set.h"
 #include "reports/report_expression.h"
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "schema/database.h"
 
-#include "app/private_files.h"
+#include "base/private_files.h"
 #include "schema/sql_functions.h"
 
 #include <QDate>

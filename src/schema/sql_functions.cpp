@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "schema/sql_functions.h"
 
-#include "app/date_time.h"
+#include "base/date_time.h"
 
 #include <sqlite3.h>
 

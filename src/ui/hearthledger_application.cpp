@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/hearthledger_application.h"
 
-#include "app/user_hooks.h"
-#include "app/utilities.h"
+#include "base/user_hooks.h"
+#include "base/utilities.h"
 
 #include <exception>
 

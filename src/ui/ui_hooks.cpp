@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/ui_hooks.h"
 
-#include "app/data_module.h"
-#include "ui/approve_transactions_window.h"
-#include "ui/db_password_dialog.h"
-#include "ui/initial_setup_dialog.h"
-#include "ui/welcome_dialog.h"
+#include "data/data_module.h"
+#include "ui/dialogs/approve_transactions_window.h"
+#include "ui/dialogs/db_password_dialog.h"
+#include "ui/dialogs/initial_setup_dialog.h"
+#include "ui/dialogs/welcome_dialog.h"
 
 #include <QApplication>
 #include <QDesktopServices>

@@ -2,7 +2,7 @@
 // The hooks the program installs: the core's questions become real windows.
 #pragma once
 
-#include "app/user_hooks.h"
+#include "base/user_hooks.h"
 
 #include <memory>
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "update/self_updater.h"
 
-#include "app/utilities.h"
+#include "base/utilities.h"
 #include "update/http_transfer.h"
 #include "update/update_integrity.h"
 #include "update/version_compare.h"

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "update/update_addresses.h"
 
-#include "app/settings_store.h"
-#include "app/utilities.h"
+#include "base/settings_store.h"
+#include "base/utilities.h"
 #include "update/update_integrity.h"
 
 #include <QHostAddress>

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "update/update_check.h"
 
-#include "app/date_time.h"
-#include "app/settings_store.h"
+#include "base/date_time.h"
+#include "base/settings_store.h"
 #include "update/self_updater.h"
 #include "update/update_ui.h"
 

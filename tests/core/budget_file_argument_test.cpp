@@ -2,7 +2,7 @@
 // A budget file named on the command line (a file opened from the file
 // manager) is recognised, handed over with an absolute path, and found in or
 // added to the list of budget files.
-#include "app/budget_file_argument.h"
+#include "data/budget_file_argument.h"
 #include "model/business_model.h"
 #include "support/budget_fixture.h"
 

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "app/settings_store.h"
-#include "app/utilities.h"
+#include "base/settings_store.h"
+#include "base/utilities.h"
 #include "support/budget_fixture.h"
 #include "support/file_size_limit.h"
 

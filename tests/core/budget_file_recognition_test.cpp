@@ -2,8 +2,8 @@
 // Opening a file that is no budget file, a damaged one, one of the old format
 // or an empty one: told apart before any password is tried where the bytes
 // allow it, never changed, never prompted for without end.
-#include "app/data_module.h"
-#include "app/settings_store.h"
+#include "base/settings_store.h"
+#include "data/data_module.h"
 #include "i18n/translator.h"
 #include "support/scripted_hooks.h"
 #include "support/test_environment.h"

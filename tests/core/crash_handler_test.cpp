@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // A child process that dies of a fatal signal leaves a report with the signal
 // and a backtrace; the next start takes it once and keeps it aside.
-#include "app/crash_handler.h"
+#include "base/crash_handler.h"
 #include "support/test_environment.h"
 
 #include <QDir>

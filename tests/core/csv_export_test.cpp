@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "app/data_module.h"
 #include "data/csv_export.h"
+#include "data/data_module.h"
 #include "support/budget_fixture.h"
 
 #include <QDir>

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "app/user_hooks.h"
+#include "base/user_hooks.h"
 #include "statement_reading.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "app/data_module.h"
-#include "app/settings_store.h"
-#include "app/single_instance.h"
+#include "base/settings_store.h"
+#include "base/single_instance.h"
+#include "data/data_module.h"
 #include "i18n/translator.h"
 #include "support/scripted_hooks.h"
 #include "support/test_environment.h"

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "app/date_time.h"
-#include "app/format_float.h"
+#include "base/date_time.h"
+#include "base/format_float.h"
 #include "data/data_set.h"
 
 #include <QLocale>

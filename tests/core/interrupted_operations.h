@@ -2,7 +2,7 @@
 // What interrupted_operations_test and its worker both read of a budget file.
 #pragma once
 
-#include "app/data_module.h"
+#include "data/data_module.h"
 
 // In the notes of every row the test writes: found in a file's bytes, it shows
 // a plain copy of the data.

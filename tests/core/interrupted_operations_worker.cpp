@@ -20,8 +20,8 @@
 // prints "ms" and the milliseconds one operation took. With --kill-after the
 // kernel sends it SIGKILL that long after the first operation began: a timer
 // of its own hits the moment more closely than another process could.
-#include "app/application_identity.h"
-#include "app/date_time.h"
+#include "base/application_identity.h"
+#include "base/date_time.h"
 #include "core/interrupted_operations.h"
 #include "support/scripted_hooks.h"
 

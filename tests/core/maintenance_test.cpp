@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "app/settings_store.h"
+#include "base/settings_store.h"
 #include "maintenance/working_names.h"
 #include "support/budget_fixture.h"
 #include "support/file_size_limit.h"

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "app/data_module.h"
+#include "data/data_module.h"
 
 #include <gtest/gtest.h>
 

@@ -3,8 +3,8 @@
 // version file, the offer, the download with progress and stop, the checks a
 // download must pass before it is started, the rules of the quiet checks, and
 // the "setup" start that replaces the installed program.
-#include "app/date_time.h"
-#include "app/settings_store.h"
+#include "base/date_time.h"
+#include "base/settings_store.h"
 #include "core/local_http_server.h"
 #include "support/test_environment.h"
 #include "update/program_replacement.h"

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "app/user_hooks.h"
-#include "app/utilities.h"
+#include "base/user_hooks.h"
+#include "base/utilities.h"
 #include "support/test_environment.h"
 
 #include <QDir>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // What the next start finds after the program was stopped inside a file
 // replacement or a backup, and the rights budget data is given.
-#include "app/settings_store.h"
+#include "base/settings_store.h"
 #include "maintenance/working_names.h"
 #include "support/budget_fixture.h"
 

@@ -3,13 +3,12 @@
 // the user is scripted. Use as a GoogleTest fixture or as a plain object.
 #pragma once
 
-#include "app/data_module.h"
+#include "data/data_module.h"
 #include "i18n/translator.h"
 #include "support/scripted_hooks.h"
 #include "support/test_environment.h"
 
 #include <gtest/gtest.h>
-
 #include <memory>
 
 class TBudgetFixture

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Entry point of the core tests: a temporary home, the C locale and an
 // application object, then every GoogleTest case.
-#include "app/application_identity.h"
+#include "base/application_identity.h"
 #include "support/test_environment.h"
 
 #include <QCoreApplication>

@@ -3,7 +3,7 @@
 // the C locale, then the Qt Test class.
 #pragma once
 
-#include "app/application_identity.h"
+#include "base/application_identity.h"
 #include "support/test_environment.h"
 
 #include <QApplication>

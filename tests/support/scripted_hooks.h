@@ -3,7 +3,7 @@
 // it was asked. Installed for the life of the object.
 #pragma once
 
-#include "app/user_hooks.h"
+#include "base/user_hooks.h"
 
 #include <QStringList>
 

@@ -4,8 +4,8 @@
 #include "support/budget_fixture.h"
 #include "support/dialog_driving.h"
 #include "support/qtest_main.h"
-#include "ui/approve_transactions_window.h"
-#include "ui/transaction_dialog.h"
+#include "ui/dialogs/approve_transactions_window.h"
+#include "ui/dialogs/transaction_dialog.h"
 
 #include <QCheckBox>
 #include <QDateEdit>

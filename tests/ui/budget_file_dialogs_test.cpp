@@ -1,16 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The budget file dialogs and the File menu of the main window, driven
 // headless against a real data module with its own settings file.
-#include "app/data_module.h"
-#include "app/user_hooks.h"
+#include "base/user_hooks.h"
+#include "data/data_module.h"
 #include "support/dialog_driving.h"
 #include "support/qtest_main.h"
-#include "ui/budget_file_manager.h"
-#include "ui/db_password_dialog.h"
-#include "ui/file_name_edit.h"
-#include "ui/main_window.h"
-#include "ui/set_db_password_dialog.h"
-#include "ui/welcome_dialog.h"
+#include "ui/dialogs/budget_file_manager.h"
+#include "ui/dialogs/db_password_dialog.h"
+#include "ui/dialogs/set_db_password_dialog.h"
+#include "ui/dialogs/welcome_dialog.h"
+#include "ui/main_window/main_window.h"
+#include "ui/widgets/file_name_edit.h"
 
 #include <QCheckBox>
 #include <QDeadlineTimer>

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The number box with its drop-down calculator, typed at as a user would.
 #include "support/qtest_main.h"
-#include "ui/calc_edit.h"
-#include "ui/calculator.h"
-#include "ui/calculator_popup.h"
+#include "ui/widgets/calc_edit.h"
+#include "ui/widgets/calculator.h"
+#include "ui/widgets/calculator_popup.h"
 
 #include <QSignalSpy>
 #include <QVBoxLayout>

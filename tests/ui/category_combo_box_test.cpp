@@ -4,8 +4,8 @@
 #include "data/category_list.h"
 #include "support/budget_fixture.h"
 #include "support/qtest_main.h"
-#include "ui/category_combo_box.h"
-#include "ui/category_marker.h"
+#include "ui/widgets/category_combo_box.h"
+#include "ui/widgets/category_marker.h"
 
 #include <QAbstractItemView>
 #include <QImage>

@@ -2,15 +2,15 @@
 // The category dialog (name checks, colours, "Save && Add more"), the
 // default category set-up and the custom colours offered from existing
 // categories, driven offscreen.
-#include "app/data_module.h"
 #include "data/category_list.h"
+#include "data/data_module.h"
 #include "support/budget_fixture.h"
 #include "support/dialog_driving.h"
 #include "support/qtest_main.h"
-#include "ui/category_dialog.h"
-#include "ui/category_marker.h"
-#include "ui/initial_setup_dialog.h"
+#include "ui/dialogs/category_dialog.h"
+#include "ui/dialogs/initial_setup_dialog.h"
 #include "ui/main_window_fixture.h"
+#include "ui/widgets/category_marker.h"
 
 #include <QCheckBox>
 #include <QColorDialog>

@@ -3,14 +3,14 @@
 // and without a replacement, moving selected transactions to another
 // category, the double-click rules, the trend chart, the transaction list
 // window and Tools > Delete Transactions.
-#include "app/utilities.h"
+#include "base/utilities.h"
 #include "support/qtest_main.h"
-#include "ui/bulk_delete_dialog.h"
-#include "ui/category_combo_box.h"
+#include "ui/dialogs/bulk_delete_dialog.h"
+#include "ui/dialogs/replace_category_dialog.h"
+#include "ui/main_window/transaction_view_window.h"
 #include "ui/main_window_fixture.h"
-#include "ui/replace_category_dialog.h"
-#include "ui/search_box.h"
-#include "ui/transaction_view_window.h"
+#include "ui/widgets/category_combo_box.h"
+#include "ui/widgets/search_box.h"
 
 #include <QAction>
 #include <QChart>

@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // An error escaping an event handler is shown and the program runs on; a
 // crash report left by the last run is offered once.
-#include "app/application_identity.h"
-#include "app/crash_handler.h"
+#include "base/application_identity.h"
+#include "base/crash_handler.h"
 #include "support/scripted_hooks.h"
 #include "support/test_environment.h"
-#include "ui/crash_report_dialog.h"
+#include "ui/dialogs/crash_report_dialog.h"
 #include "ui/hearthledger_application.h"
 
 #include <QDir>

@@ -2,7 +2,7 @@
 #include "import/csv_statement.h"
 #include "support/qtest_main.h"
 #include "support/scripted_hooks.h"
-#include "ui/csv_config_dialog.h"
+#include "ui/dialogs/csv_config_dialog.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "data/data_set.h"
 #include "support/qtest_main.h"
-#include "ui/data_set_model.h"
+#include "ui/widgets/data_set_model.h"
 
 #include <QAbstractItemModelTester>
 #include <QSignalSpy>

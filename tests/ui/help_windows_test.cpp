@@ -2,16 +2,16 @@
 // The help pages and their window, F1 at the topic of the window in front, the
 // Help menu's web pages, the About box, and a budget file handed over on a
 // command line.
-#include "app/settings_store.h"
+#include "base/settings_store.h"
 #include "i18n/translator.h"
 #include "main_window_fixture.h"
 #include "model/business_model.h"
 #include "support/qtest_main.h"
-#include "ui/about_dialog.h"
-#include "ui/crash_report_dialog.h"
-#include "ui/help_window.h"
-#include "ui/program_resources.h"
-#include "ui/set_db_password_dialog.h"
+#include "ui/dialogs/about_dialog.h"
+#include "ui/dialogs/crash_report_dialog.h"
+#include "ui/dialogs/help_window.h"
+#include "ui/dialogs/set_db_password_dialog.h"
+#include "ui/widgets/program_resources.h"
 #include "update/update_addresses.h"
 
 #include <QAction>

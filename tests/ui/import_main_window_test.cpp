@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "main_window_fixture.h"
 #include "support/qtest_main.h"
-#include "ui/import_window.h"
+#include "ui/dialogs/import_window.h"
 
 #include <QFile>
 #include <QPushButton>

@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "app/data_module.h"
-#include "app/settings_store.h"
+#include "base/settings_store.h"
+#include "data/data_module.h"
 #include "import/csv_statement.h"
 #include "support/budget_fixture.h"
 #include "support/qtest_main.h"
-#include "ui/import_loading_window.h"
-#include "ui/import_window.h"
+#include "ui/dialogs/import_loading_window.h"
+#include "ui/dialogs/import_window.h"
 
 #include <QCheckBox>
 #include <QComboBox>

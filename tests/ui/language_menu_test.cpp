@@ -2,13 +2,13 @@
 // Settings > Language in the main window: the list of languages, the switch
 // that re-translates every open window and reloads the translated names, a
 // language file in the data folder, and the right-to-left layout.
-#include "app/settings_store.h"
-#include "app/utilities.h"
+#include "base/settings_store.h"
+#include "base/utilities.h"
 #include "i18n/translator.h"
 #include "support/qtest_main.h"
-#include "ui/category_combo_box.h"
+#include "ui/dialogs/transaction_dialog.h"
 #include "ui/main_window_fixture.h"
-#include "ui/transaction_dialog.h"
+#include "ui/widgets/category_combo_box.h"
 
 #include <QDir>
 #include <QFile>

@@ -2,12 +2,12 @@
 // The File menu's commands on the budget file: backup (with its settings on a
 // fresh installation), compaction, copies and restore, and the automatic
 // backup at the end of the program.
-#include "app/utilities.h"
+#include "base/utilities.h"
 #include "support/qtest_main.h"
-#include "ui/backup_setup_dialog.h"
-#include "ui/bulk_delete_dialog.h"
-#include "ui/calc_edit.h"
+#include "ui/dialogs/backup_setup_dialog.h"
+#include "ui/dialogs/bulk_delete_dialog.h"
 #include "ui/main_window_fixture.h"
+#include "ui/widgets/calc_edit.h"
 
 #include <QDateEdit>
 #include <QDir>

@@ -4,12 +4,12 @@
 // file choosers, the colour dialog, the update check) are played by the test.
 #pragma once
 
-#include "app/data_module.h"
-#include "app/settings_store.h"
+#include "base/settings_store.h"
+#include "data/data_module.h"
 #include "support/budget_fixture.h"
 #include "support/dialog_driving.h"
-#include "ui/data_grid.h"
-#include "ui/main_window.h"
+#include "ui/main_window/main_window.h"
+#include "ui/widgets/data_grid.h"
 
 #include <QApplication>
 #include <QTest>

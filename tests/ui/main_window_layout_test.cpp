@@ -3,7 +3,7 @@
 // its texts, and the keyboard and mouse wheel.
 #include "support/qtest_main.h"
 #include "ui/main_window_fixture.h"
-#include "ui/search_box.h"
+#include "ui/widgets/search_box.h"
 
 #include <QColorDialog>
 #include <QHeaderView>

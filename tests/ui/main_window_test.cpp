@@ -2,17 +2,17 @@
 // The main window driven as a user drives it: the quick-add panel, editing,
 // deleting, searching and sorting the transactions, the calendar's month and
 // single-day mode, the totals, the category menus and the first activation.
-#include "app/utilities.h"
+#include "base/utilities.h"
 #include "support/qtest_main.h"
-#include "ui/calc_edit.h"
-#include "ui/category_combo_box.h"
+#include "ui/dialogs/transaction_dialog.h"
+#include "ui/main_window/main_window_text_ids.h"
 #include "ui/main_window_fixture.h"
-#include "ui/main_window_text_ids.h"
-#include "ui/notes_edit.h"
-#include "ui/rounded_shape.h"
-#include "ui/search_box.h"
-#include "ui/totals_figures.h"
-#include "ui/transaction_dialog.h"
+#include "ui/widgets/calc_edit.h"
+#include "ui/widgets/category_combo_box.h"
+#include "ui/widgets/notes_edit.h"
+#include "ui/widgets/rounded_shape.h"
+#include "ui/widgets/search_box.h"
+#include "ui/widgets/totals_figures.h"
 
 #include <QCalendarWidget>
 #include <QDateEdit>

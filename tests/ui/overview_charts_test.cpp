@@ -4,9 +4,9 @@
 // Income and overspending slices, the colours categories keep, and the page
 // driven through its check boxes, radio groups and print preview.
 #include "support/qtest_main.h"
-#include "ui/category_marker.h"
+#include "ui/charts/overview_charts.h"
 #include "ui/main_window_fixture.h"
-#include "ui/overview_charts.h"
+#include "ui/widgets/category_marker.h"
 
 #include <QBarCategoryAxis>
 #include <QBarSeries>

@@ -2,13 +2,13 @@
 // The print commands of the main window: each report opens in the preview
 // laid out over its data set, with the window's variables, and the data
 // set's grid stays still while the preview is open.
-#include "app/utilities.h"
+#include "base/utilities.h"
 #include "data/colors.h"
 #include "reports/report_preview.h"
 #include "support/qtest_main.h"
-#include "ui/category_marker.h"
 #include "ui/main_window_fixture.h"
-#include "ui/search_box.h"
+#include "ui/widgets/category_marker.h"
+#include "ui/widgets/search_box.h"
 
 #include <QAction>
 #include <QCalendarWidget>

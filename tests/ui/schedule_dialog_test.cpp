@@ -5,10 +5,10 @@
 #include "support/budget_fixture.h"
 #include "support/dialog_driving.h"
 #include "support/qtest_main.h"
-#include "ui/calc_edit.h"
-#include "ui/category_combo_box.h"
-#include "ui/notes_edit.h"
-#include "ui/schedule_dialog.h"
+#include "ui/dialogs/schedule_dialog.h"
+#include "ui/widgets/calc_edit.h"
+#include "ui/widgets/category_combo_box.h"
+#include "ui/widgets/notes_edit.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -2,14 +2,14 @@
 // The Recurring page driven as a user drives it: due occurrences offered at
 // first activation and on Process, Process as Today, held and "Random"
 // items, making one from a transaction, deleting and the grid's looks.
-#include "app/utilities.h"
+#include "base/utilities.h"
 #include "support/qtest_main.h"
-#include "ui/approve_transactions_window.h"
-#include "ui/calc_edit.h"
-#include "ui/category_combo_box.h"
+#include "ui/dialogs/approve_transactions_window.h"
+#include "ui/dialogs/schedule_dialog.h"
 #include "ui/main_window_fixture.h"
-#include "ui/schedule_dialog.h"
 #include "ui/ui_hooks.h"
+#include "ui/widgets/calc_edit.h"
+#include "ui/widgets/category_combo_box.h"
 
 #include <QComboBox>
 #include <QDateEdit>

@@ -5,8 +5,8 @@
 #include "i18n/translation_sender.h"
 #include "i18n/translator.h"
 #include "support/qtest_main.h"
+#include "ui/dialogs/self_translate_window.h"
 #include "ui/main_window_fixture.h"
-#include "ui/self_translate_window.h"
 
 #include <QComboBox>
 #include <QDir>

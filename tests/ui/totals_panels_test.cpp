@@ -3,8 +3,8 @@
 // day line they show for a real budget file, their texts and netbook mode.
 #include "support/budget_fixture.h"
 #include "support/qtest_main.h"
-#include "ui/rounded_shape.h"
-#include "ui/totals_panels.h"
+#include "ui/main_window/totals_panels.h"
+#include "ui/widgets/rounded_shape.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

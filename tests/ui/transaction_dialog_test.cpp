@@ -4,11 +4,11 @@
 #include "support/budget_fixture.h"
 #include "support/dialog_driving.h"
 #include "support/qtest_main.h"
-#include "ui/calc_edit.h"
-#include "ui/calculator_popup.h"
-#include "ui/category_combo_box.h"
-#include "ui/notes_edit.h"
-#include "ui/transaction_dialog.h"
+#include "ui/dialogs/transaction_dialog.h"
+#include "ui/widgets/calc_edit.h"
+#include "ui/widgets/calculator_popup.h"
+#include "ui/widgets/category_combo_box.h"
+#include "ui/widgets/notes_edit.h"
 
 #include <QAbstractItemView>
 #include <QDateEdit>

@@ -1,14 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The question whether to check for updates and the offer of a newer
 // version, driven headless with a stand-in for the download.
-#include "app/user_hooks.h"
+#include "base/user_hooks.h"
 #include "support/dialog_driving.h"
 #include "support/qtest_main.h"
 #include "support/scripted_hooks.h"
-#include "ui/link_label.h"
-#include "ui/self_update_dialog.h"
-#include "ui/update_check_dialog.h"
-#include "ui/update_windows.h"
+#include "ui/dialogs/self_update_dialog.h"
+#include "ui/dialogs/update_check_dialog.h"
+#include "ui/dialogs/update_windows.h"
+#include "ui/widgets/link_label.h"
 
 #include <QCheckBox>
 #include <QDeadlineTimer>

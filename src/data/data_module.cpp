@@ -1,0 +1,366 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "data/data_module.h"
+
+#include "base/application_identity.h"
+#include "base/private_files.h"
+#include "base/settings_store.h"
+#include "base/single_instance.h"
+#include "base/user_hooks.h"
+#include "base/utilities.h"
+#include "i18n/translator.h"
+#include "schema/db_schema.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace {
+
+// The data module's built-in English texts by id.
+const QHash<int, QString> &defaultTexts()
+{
+    static const QHash<int, QString> texts = {
+        { 30001, QStringLiteral("Add new...") },
+        { 30002,
+            QStringLiteral("The application has tried to create a budget file and received this "
+                           "message:\n%s\nWould you like to report it?") },
+        { 30003, QStringLiteral("Date") },
+        { 30004, QStringLiteral("Category") },
+        { 30005, QStringLiteral("Notes") },
+        { 30006, QStringLiteral("In") },
+        { 30007, QStringLiteral("Out") },
+        { 30008, QStringLiteral("Year/Month") },
+        { 30010, QStringLiteral("Group") },
+        { 30011, QStringLiteral("Type") },
+        { 30012, QStringLiteral("Count") },
+        { 30015, QStringLiteral("YTD_In") },
+        { 30016, QStringLiteral("YTD_Out") },
+        { 30017, QStringLiteral("YTD_Net") },
+        { 30018, QStringLiteral("My Finances") },
+        { 30020, QStringLiteral("Unknown") },
+        { 30021, QStringLiteral("Random") },
+        { 30022, QStringLiteral("Daily") },
+        { 30023, QStringLiteral("Weekly") },
+        { 30024, QStringLiteral("Bi-Weekly") },
+        { 30025, QStringLiteral("Semi-Monthly") },
+        { 30026, QStringLiteral("Every three weeks") },
+        { 30027, QStringLiteral("Every four weeks") },
+        { 30028, QStringLiteral("Monthly") },
+        { 30029, QStringLiteral("Every five weeks") },
+        { 30030, QStringLiteral("Every six weeks") },
+        { 30031, QStringLiteral("Yearly") },
+        { 30032, QStringLiteral("Every two months") },
+        { 30033, QStringLiteral("Every three months") },
+        { 30034, QStringLiteral("Every four months") },
+        { 30035, QStringLiteral("Every half-year") },
+        { 30036, QStringLiteral("Income") },
+        { 30037, QStringLiteral("Expense") },
+        { 30038, QStringLiteral("Type #") },
+        { 30039, QStringLiteral("Delete this record?") },
+        { 30040, QStringLiteral("End Date") },
+        { 30041, QStringLiteral("Next Date") },
+        { 30042, QStringLiteral("Schedule") },
+        { 30043, QStringLiteral("YTD In") },
+        { 30044, QStringLiteral("YTD Net") },
+        { 30045, QStringLiteral("YTD Out") },
+        { 30046, QStringLiteral("Hold") },
+        { 30050,
+            QStringLiteral("The password of the budget file was not changed; the file is as it "
+                           "was:\n%s") },
+        { 30051, QStringLiteral("Protecting the backups with the new password...") },
+        { 30052,
+            QStringLiteral("These backups could not be protected with the new password and were "
+                           "left as they were:\n%s") },
+        { 30053,
+            QStringLiteral("Backups left as they were because they did not open with the "
+                           "previous password: %d") },
+        { 30054,
+            QStringLiteral("The budget file no longer has a password, but its backups stay "
+                           "protected with the old one: keep it to restore them.") },
+        { 30060, QStringLiteral("The backup could not be written to %s:\n%s") },
+        { 30061, QStringLiteral("The backup was not made. Delete the transactions anyway?") },
+        { 30062, QStringLiteral("The copy could not be written to %s:\n%s") },
+        { 30070,
+            QStringLiteral("The language file %s cannot be read or is not UTF-8 text. The "
+                           "program goes on in its built-in language, English.") },
+        { 30071,
+            QStringLiteral("The file %s is empty: it holds no budget. Make it a new, empty "
+                           "budget file?") },
+        { 30072,
+            QStringLiteral("The file %s is a budget file in the old format (.mdb), which this "
+                           "version cannot open.") },
+        { 30073, QStringLiteral("The file %s is not a budget file, or it is damaged.") },
+        { 30074, QStringLiteral("The password is wrong or the file is damaged.") },
+    };
+    return texts;
+}
+
+const QString kMoneyDisplayFormat = QStringLiteral(",0.00;-,0.00; ");
+
+} // namespace
+
+Tdm::Tdm(const TDataModuleOptions &options, QObject *parent)
+    : QObject(parent)
+    , FOptions(options)
+    , FTexts(defaultTexts())
+{
+    if (FOptions.SettingsFile.isEmpty())
+        FOptions.SettingsFile = TSettingsStore::DefaultFilePath();
+}
+
+Tdm::~Tdm() { DataModuleDestroy(); }
+
+bool Tdm::DataModuleCreate(const QStringList &arguments)
+{
+    SetTranslatorAppName(kApplicationTitle);
+    MaxColorUsed = -1;
+    SortMemoryDatasetBy.clear();
+    SortMemoryDatasetRecurringBy.clear();
+    SortMemoryDatasetOrder = false;
+    SortMemoryDatasetRecurringOrder = false;
+    FSchema = std::make_unique<TApplicationSchema>();
+
+    if (FOptions.SingleInstance) {
+        FInstance = std::make_unique<TSingleInstance>(
+            TSingleInstance::KeyForSettingsFile(FOptions.SettingsFile));
+        if (!FInstance->TryAcquire()) {
+            FInstance->NotifyRunningInstance(arguments);
+            FInstance.reset();
+            return false;
+        }
+        connect(
+            FInstance.get(), &TSingleInstance::MessageReceived, this, &Tdm::AnotherInstanceStarted);
+    }
+    FCreated = true;
+
+    FStorage = std::make_unique<TSettingsStore>(FOptions.SettingsFile);
+    LaunchCounter = FStorage->ReadInteger(QStringLiteral("launches"), 0) + 1;
+    chooseLanguage();
+    TightenPermissions(DataFolder);
+    TightenPermissions(FOptions.SettingsFile);
+    if (FOptions.SettingsFile == TSettingsStore::DefaultFilePath())
+        TightenPermissions(QFileInfo(FOptions.SettingsFile).absolutePath());
+    createTransactionsTable();
+    createScheduleTable();
+    GetTranslator()->Translate(this);
+
+    LastCategory = -1;
+    password.clear();
+    BackupSettingsSet = false;
+    BackupSettingsRead = false;
+    ScheduleTypes.clear();
+    DailyTotals.Clear();
+    CategoryImportPatterns.Clear();
+    CategoryGroups.clear();
+    BudgetFiles.clear();
+    BudgetFilesLoaded = false;
+
+    // An error here (a failed upgrade, a creation failure the user reports)
+    // skips the remaining steps; the program runs on without an open file.
+    try {
+        CurrentBudgetFile = GetBudgetFileToLoad();
+        InitData();
+    } catch (const std::exception &error) {
+        ShowMessageBox(
+            QString::fromStdString(error.what()), MessageBoxFlags::IconError | MessageBoxFlags::Ok);
+    }
+    return true;
+}
+
+void Tdm::chooseLanguage()
+{
+    TLingwellTranslator &translator = *GetTranslator();
+    const QString current = translator.Language();
+    const QString stored = FStorage->ReadString(QStringLiteral("language"), current);
+    DataFolder
+        = GetDataFolder(kDataFolderName, QStringLiteral("Select a folder to save data file"));
+    AddTranslatorPath(DataFolder);
+    // Every window reads the file when it is made: one that cannot be read is
+    // found here, said once, and the built-in texts stay in force. The setting
+    // is kept, so a file that is readable again is used at the next start.
+    try {
+        if (translator.IsTranslationAvailable(stored) && stored != current)
+            translator.SetLanguage(stored);
+        translator.LoadLanguageFile();
+    } catch (const TLanguageFileError &) {
+        const QString file = QDir::toNativeSeparators(translator.GetFileName());
+        translator.SetLanguage(kNoTranslationLanguage);
+        ShowMessageBox(
+            FormatText(Text(30070), { file }), MessageBoxFlags::IconWarning | MessageBoxFlags::Ok);
+    }
+}
+
+void Tdm::createTransactionsTable()
+{
+    auto *table = new TDataSet(QStringLiteral("tmTransactions"), this);
+    tmTransactions = table;
+    auto hidden = [table](const char *name, TFieldType type, int size = 0) {
+        table->AddField(QLatin1String(name), type, size)->Visible = false;
+    };
+    auto shown = [table](const char *name, TFieldType type, int size, int width) {
+        TField *field = table->AddField(QLatin1String(name), type, size);
+        field->DisplayWidth = width;
+        return field;
+    };
+    hidden("tid", TFieldType::ftInteger);
+    shown("tdate", TFieldType::ftDateTime, 0, 10);
+    shown("name", TFieldType::ftString, 31, 15);
+    shown("notes", TFieldType::ftString, 200, 20);
+    shown("inflow", TFieldType::ftBCD, 0, 10)->DisplayFormat = kMoneyDisplayFormat;
+    shown("outflow", TFieldType::ftBCD, 0, 10)->DisplayFormat = kMoneyDisplayFormat;
+    hidden("atid", TFieldType::ftInteger);
+    hidden("catid", TFieldType::ftInteger);
+    hidden("typeid", TFieldType::ftWord);
+    hidden("reference", TFieldType::ftString, 63);
+    hidden("account", TFieldType::ftString, 24);
+
+    table->BeforeDelete = [this](TDataSet &) {
+        const int answer
+            = ShowMessageBox(Text(30039), MessageBoxFlags::YesNo | MessageBoxFlags::IconQuestion);
+        if (answer != MessageBoxResult::Yes)
+            throw TAbort();
+    };
+    table->AfterDelete = [this](TDataSet &) { Dirty = true; };
+    table->OnFilterRecord = [this](TDataSet &D) { return tmTransactionsFilterRecord(D); };
+    table->FieldByName(QStringLiteral("typeid"))->OnGetText
+        = [this](const TField &field, const QVariant &value) {
+              return tmTransactionstypeidGetText(field, value);
+          };
+    table->Open();
+}
+
+void Tdm::DataModuleDestroy()
+{
+    if (FDestroyed)
+        return;
+    FDestroyed = true;
+    if (!FCreated)
+        return;
+    try {
+        DoBackup(false);
+    } catch (const std::exception &error) {
+        ShowMessageBox(
+            QString::fromStdString(error.what()), MessageBoxFlags::IconError | MessageBoxFlags::Ok);
+    }
+    FStorage->WriteInteger(QStringLiteral("launches"), LaunchCounter);
+    DailyTotals.Clear();
+    ScheduleTypes.clear();
+    CategoryImportPatterns.Clear();
+    CategoryGroups.clear();
+    CurrentBudgetFile = nullptr;
+    BudgetFiles.clear();
+    FSchema.reset();
+    GetTranslator()->RemoveForm(this);
+    DBConnectionClose();
+    FInstance.reset();
+}
+
+void Tdm::InitData()
+{
+    LoadDatabase();
+    LoadScheduleTypes();
+    LoadCategories();
+}
+
+void Tdm::LoadDatabase()
+{
+    if (!CurrentBudgetFile)
+        return;
+    DBConnectionClose();
+    FLastOpenPasswordRefused = false;
+    const QString fileName = CurrentBudgetFile->FileName;
+    RecoverBudgetFile(fileName);
+    if (!QFileInfo(fileName).isFile())
+        return;
+    bool emptyFileAccepted = false;
+    if (!mayTryBudgetFile(fileName, emptyFileAccepted))
+        return;
+    // Opening without a password is no refusal the user needs telling about.
+    bool passwordTried = !password.isEmpty();
+    for (;;) {
+        try {
+            dbConnection.Open(fileName, password, emptyFileAccepted);
+            FLastOpenPasswordRefused = false;
+            break;
+        } catch (const TDatabaseError &error) {
+            FLastOpenPasswordRefused = error.PasswordRefused();
+            if (!FLastOpenPasswordRefused) {
+                ShowMessageBox(
+                    error.Message(), MessageBoxFlags::IconInformation | MessageBoxFlags::Ok);
+                break;
+            }
+            QString entered;
+            if (!UserHooks().AskDatabasePassword(entered, passwordTried ? Text(30074) : QString()))
+                break;
+            password = entered;
+            passwordTried = true;
+        }
+    }
+    CheckDatabase();
+}
+
+bool Tdm::mayTryBudgetFile(const QString &fileName, bool &emptyFileAccepted)
+{
+    const QString shown = QDir::toNativeSeparators(fileName);
+    switch (TDatabase::InspectFile(fileName)) {
+    case TFileForm::Empty:
+        // Perhaps a budget cut short by a failure: never silently a new one.
+        emptyFileAccepted = ShowMessageBox(FormatText(Text(30071), { shown }),
+                                MessageBoxFlags::IconWarning | MessageBoxFlags::YesNo)
+            == MessageBoxResult::Yes;
+        return emptyFileAccepted;
+    case TFileForm::OldFormat:
+        ShowMessageBox(
+            FormatText(Text(30072), { shown }), MessageBoxFlags::IconError | MessageBoxFlags::Ok);
+        return false;
+    case TFileForm::NotWholePages:
+        ShowMessageBox(
+            FormatText(Text(30073), { shown }), MessageBoxFlags::IconError | MessageBoxFlags::Ok);
+        return false;
+    default:
+        return true;
+    }
+}
+
+void Tdm::CheckDatabase()
+{
+    if (!CheckConnection())
+        return;
+    TADODBSchema schema(dbConnection);
+    schema.PerformCheck(*FSchema);
+    prepareMonthTotals();
+}
+
+void Tdm::DBConnectionClose() { dbConnection.Close(); }
+
+void Tdm::Translate(quint16 iKey, const QString &value)
+{
+    if (!FTexts.contains(iKey))
+        return;
+    QString text = value;
+    text.replace(QLatin1String("\\r\\n"), QLatin1String("\n"));
+    FTexts[iKey] = text;
+    static const QHash<int, const char *> transactionLabels = { { 30003, "tdate" },
+        { 30004, "name" }, { 30005, "notes" }, { 30006, "inflow" }, { 30007, "outflow" } };
+    const char *field = transactionLabels.value(iKey, nullptr);
+    if (field && tmTransactions)
+        tmTransactions->FieldByName(QLatin1String(field))->DisplayLabel = text;
+    applyTotalsTexts();
+    if (iKey == 30001 || iKey == 30020)
+        renameSpecialCategories();
+    translateScheduleLabel(iKey, text);
+    // The last kind text: the kind list follows the language.
+    if (iKey == 30035)
+        LoadScheduleTypes();
+}
+
+QString Tdm::Text(int id) const { return FTexts.value(id); }
+
+void Tdm::SaveCurrentTransactionId()
+{
+    if (!CheckConnection() || !CurrentBudgetFile || !tmTransactions->Active()
+        || tmTransactions->IsEmpty())
+        return;
+    const int tid = tmTransactions->FieldByName(QStringLiteral("tid"))->AsInteger();
+    if (tid > 0)
+        FStorage->WriteInteger(CurrentBudgetFile->Alias + QStringLiteral("_LastTransaction"), tid);
+}
