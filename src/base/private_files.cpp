@@ -2,6 +2,7 @@
 #include "base/private_files.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 #include <cerrno>
@@ -98,4 +99,10 @@ bool SyncFolder(const QString &folder)
     const bool synced = ::fsync(fd) == 0 || errno == EINVAL;
     ::close(fd);
     return synced;
+}
+
+void RemoveWithJournal(const QString &fileName)
+{
+    QFile::remove(fileName);
+    QFile::remove(fileName + QStringLiteral("-journal"));
 }

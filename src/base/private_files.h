@@ -22,5 +22,9 @@ bool CreatePrivateFile(const QString &fileName, QString *error = nullptr);
 // survives a power cut.
 bool SyncFolder(const QString &folder);
 
+// Removes a working file and the journal the database engine may have left
+// beside it.
+void RemoveWithJournal(const QString &fileName);
+
 // The system's text for an errno value.
 QString SystemErrorText(int error);

@@ -100,12 +100,6 @@ bool sameFile(const QString &a, const QString &b)
         && first.st_ino == second.st_ino;
 }
 
-void removeWithJournal(const QString &fileName)
-{
-    QFile::remove(fileName);
-    QFile::remove(fileName + QStringLiteral("-journal"));
-}
-
 } // namespace
 
 TPlacementCalls &PlacementCalls()
@@ -224,7 +218,7 @@ bool RecoverWorkingFiles(const QString &fileName)
     const QString rekeyed = PasswordWorkingName(fileName);
     // A partial name never holds a whole file: it goes in every case.
     for (const QString &name : { aside, incoming, rekeyed })
-        removeWithJournal(PartialName(name));
+        RemoveWithJournal(PartialName(name));
 
     if (!QFileInfo::exists(fileName)) {
         // A restore stopped before its backup took the missing file's place;
@@ -238,16 +232,16 @@ bool RecoverWorkingFiles(const QString &fileName)
     }
     // The budget file is whole: a stopped restore or compaction did not
     // happen, or happened and only its clean-up is left.
-    removeWithJournal(incoming);
+    RemoveWithJournal(incoming);
     if (QFileInfo::exists(aside)) {
         if (sameFile(aside, fileName))
-            removeWithJournal(aside);
+            RemoveWithJournal(aside);
         else
             MoveToTrash(aside);
         QFile::remove(aside + QStringLiteral("-journal"));
     }
     // A password change that did not finish: the file keeps its old key, and
     // its re-keyed copy (plain, when the password was being removed) goes.
-    removeWithJournal(rekeyed);
+    RemoveWithJournal(rekeyed);
     return true;
 }

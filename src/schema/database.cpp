@@ -23,13 +23,6 @@ int execOn(sqlite3 *handle, const char *sql)
     return sqlite3_exec(handle, sql, nullptr, nullptr, nullptr);
 }
 
-// Removes a working file and the journal the engine may have left with it.
-void removeWithJournal(const QString &fileName)
-{
-    QFile::remove(fileName);
-    QFile::remove(fileName + QStringLiteral("-journal"));
-}
-
 // Moves source over destination in one rename and makes it last.
 void renameOver(const QString &source, const QString &destination)
 {
@@ -245,12 +238,9 @@ void TDatabase::RaiseLastError(int code) const
 
 bool TDatabase::IsPlainDatabaseFile(const QString &fileName)
 {
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
-    const QByteArray header = file.read(16);
     // An empty file is a new database that has no pages yet.
-    return header.isEmpty() || header == QByteArray("SQLite format 3\0", 16);
+    const TFileForm form = InspectFile(fileName);
+    return form == TFileForm::Plain || form == TFileForm::Empty;
 }
 
 int TDatabase::EncryptedPageSize()
@@ -550,7 +540,7 @@ void TDatabase::SetPassword(const QString &newPassword)
     // rename. Re-keying in place may report success and leave the old key.
     const QString fileName = FFileName;
     const QString workingName = fileName + QStringLiteral(".hlnew");
-    removeWithJournal(workingName);
+    RemoveWithJournal(workingName);
     try {
         const QVariant version = QueryValue(QStringLiteral("PRAGMA data_version"));
         exportTo(workingName, newPassword);
@@ -569,7 +559,7 @@ void TDatabase::SetPassword(const QString &newPassword)
             throw;
         }
     } catch (...) {
-        removeWithJournal(workingName);
+        RemoveWithJournal(workingName);
         throw;
     }
     Close();
