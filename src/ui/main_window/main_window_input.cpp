@@ -13,6 +13,8 @@
 #include <QTabWidget>
 #include <QWheelEvent>
 
+#include <algorithm>
+
 bool TfmMain::eventFilter(QObject *watched, QEvent *event)
 {
     auto *grid = qobject_cast<TDataGrid *>(watched);
@@ -26,12 +28,30 @@ bool TfmMain::eventFilter(QObject *watched, QEvent *event)
     return QMainWindow::eventFilter(watched, event);
 }
 
+namespace {
+
+// Only printable text is typing. Editing and function keys stay with the
+// grid, whatever control character they carry (X11 gives Delete "\x7f").
+bool IsTyping(const QKeyEvent &event)
+{
+    if (event.key() >= Qt::Key_Escape && event.key() <= Qt::Key_Direction_R)
+        return false;
+    // Ctrl+Alt is AltGr on some systems, which does type.
+    const Qt::KeyboardModifiers mods = event.modifiers();
+    if ((mods & (Qt::ControlModifier | Qt::MetaModifier)) && !(mods & Qt::AltModifier))
+        return false;
+    const QString typed = event.text();
+    return !typed.isEmpty()
+        && std::all_of(typed.begin(), typed.end(), [](QChar c) { return c.isPrint(); });
+}
+
+} // namespace
+
 bool TfmMain::redirectTypingToSearch(QObject *watched, QKeyEvent *event)
 {
-    const QString typed = event->text();
-    // Control characters (Enter, Backspace, Escape, ...) stay with the grid.
-    if (typed.isEmpty() || typed.at(0).unicode() < 28)
+    if (!IsTyping(*event))
         return false;
+    const QString typed = event->text();
     TSearchBox *target = nullptr;
     const int page = pcMain->currentIndex();
     if (page == 0 && watched == grTransactions)
