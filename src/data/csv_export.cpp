@@ -9,8 +9,13 @@
 
 #include <QFile>
 #include <QScopeGuard>
+#include <QStringEncoder>
 
 #include <functional>
+
+#ifdef Q_OS_UNIX
+#include <langinfo.h>
+#endif
 
 namespace {
 
@@ -49,6 +54,45 @@ void exportRows(
         file.WriteLine(rowValues(source));
 }
 
+QByteArray &codesetOverride()
+{
+    static QByteArray codeset;
+    return codeset;
+}
+
+// What the C library reports for the C locale and for a locale that is not installed.
+bool isPlainAscii(const QByteArray &codeset)
+{
+    const QByteArray name = codeset.toUpper();
+    return name == "ANSI_X3.4-1968" || name == "ASCII" || name == "US-ASCII" || name == "646";
+}
+
+QByteArray latin1WithQuestionMarks(const QString &text)
+{
+    QByteArray bytes(text.size(), '?');
+    for (qsizetype i = 0; i < text.size(); ++i)
+        if (text[i].unicode() < 0x100)
+            bytes[i] = static_cast<char>(text[i].unicode());
+    return bytes;
+}
+
+QByteArray exportCodeset()
+{
+    if (!codesetOverride().isEmpty())
+        return codesetOverride();
+#ifdef Q_OS_UNIX
+    QByteArray localeName;
+    for (const char *variable : { "LC_ALL", "LC_CTYPE", "LANG" }) {
+        localeName = qgetenv(variable);
+        if (!localeName.isEmpty())
+            break;
+    }
+    return LocaleCodeset(nl_langinfo(CODESET), localeName);
+#else
+    return QByteArray();
+#endif
+}
+
 } // namespace
 
 QString QuoteCSVValue(const QString &value, QChar separator)
@@ -63,9 +107,39 @@ QString QuoteCSVValue(const QString &value, QChar separator)
 
 QString FormatCSVAmount(double value) { return FormatFloat(kAmountFormat, value); }
 
+QByteArray LocaleCodeset(const QByteArray &langinfoCodeset, const QByteArray &localeName)
+{
+    if (!isPlainAscii(langinfoCodeset))
+        return langinfoCodeset;
+    const QByteArray name = localeName.left(localeName.indexOf('@'));
+    const qsizetype dot = name.indexOf('.');
+    return dot >= 0 ? name.mid(dot + 1) : QByteArray();
+}
+
+void SetCSVExportCodeset(const QByteArray &codeset) { codesetOverride() = codeset; }
+
+QByteArray EncodeCSVText(const QString &text, const QByteArray &codeset)
+{
+    const QByteArray name = codeset.toLower().replace('-', "").replace('_', "");
+    if (name.isEmpty() || isPlainAscii(codeset) || name == "utf8")
+        return text.toUtf8();
+    // The narrow no-break space of French amounts is missing from the 8-bit
+    // code pages; the ordinary no-break space still reads as a separator.
+    const QString eightBit = QString(text).replace(QChar(0x202F), QChar(0xA0));
+    if (name == "cp1252" || name == "windows1252")
+        return EncodeWindows1252(eightBit);
+    if (name == "iso88591" || name == "latin1")
+        return latin1WithQuestionMarks(eightBit);
+    QStringEncoder encoder(codeset.constData());
+    if (!encoder.isValid())
+        return text.toUtf8();
+    return encoder.encode(eightBit);
+}
+
 struct TCSVExportFile::TPrivate {
     QFile File;
     QChar Separator = LocaleListSeparator();
+    QByteArray Codeset = exportCodeset();
 };
 
 TCSVExportFile::TCSVExportFile(const QString &fileName)
@@ -85,7 +159,7 @@ TCSVExportFile::~TCSVExportFile() { delete d; }
 void TCSVExportFile::WriteLine(const QStringList &values)
 {
     const QByteArray line
-        = EncodeWindows1252(values.join(d->Separator)) + QByteArrayLiteral("\r\n");
+        = EncodeCSVText(values.join(d->Separator), d->Codeset) + QByteArrayLiteral("\r\n");
     if (d->File.write(line) != line.size())
         throw TCSVExportError(QStringLiteral("Cannot write to file \"%1\". %2")
                                   .arg(d->File.fileName(), d->File.errorString())

@@ -22,7 +22,20 @@ QString QuoteCSVValue(const QString &value, QChar separator);
 // blank for zero.
 QString FormatCSVAmount(double value);
 
-// Writes lines (a header and rows already joined) in the 8-bit code page,
+// The encoding the user's locale names: the C library's codeset, or when that
+// is the plain ASCII of the C locale or of a locale that is not installed, the
+// ".codeset" part of the locale's name (LC_ALL, LC_CTYPE or LANG). Empty when
+// neither names one.
+QByteArray LocaleCodeset(const QByteArray &langinfoCodeset, const QByteArray &localeName);
+// The export's encoding in place of the locale's while set; empty gives it back.
+void SetCSVExportCodeset(const QByteArray &codeset);
+
+// text in codeset. UTF-8 without a byte-order mark for no codeset, for ASCII
+// and for one the converter does not know; in any other code page a character
+// it cannot hold becomes "?".
+QByteArray EncodeCSVText(const QString &text, const QByteArray &codeset);
+
+// Writes lines (a header and rows already joined) in the locale's encoding,
 // each ended by carriage return and line feed. Throws TCSVExportError.
 class TCSVExportFile {
 public:

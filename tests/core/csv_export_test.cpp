@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "data/csv_export.h"
 #include "data/data_module.h"
+#include "i18n/language_file.h"
+#include "i18n/translator.h"
 #include "support/budget_fixture.h"
 
 #include <QDir>
@@ -23,7 +25,13 @@ const QLocale kEnglish(QLocale::English, QLocale::UnitedStates);
 
 class CsvExport : public BudgetTest {
 protected:
-    void SetUp() override { folder = MakeTempFolder(); }
+    // Exports are UTF-8 unless a test names another encoding.
+    void SetUp() override
+    {
+        folder = MakeTempFolder();
+        SetCSVExportCodeset("UTF-8");
+    }
+    void TearDown() override { SetCSVExportCodeset(QByteArray()); }
 
     int addCategory(const QString &name, int type, const QString &group = QString())
     {
@@ -155,6 +163,7 @@ TEST_F(CsvExport, ExportFollowsTheViewsFilterAndKeepsItsCurrentRow)
 
 TEST_F(CsvExport, CharactersOutsideTheCodePageBecomeReplacementCharacters)
 {
+    SetCSVExportCodeset("CP1252");
     const int food = addCategory(QStringLiteral("Caf\u00e9 \u65e5"), ctpExpense);
     addTransaction(1, 0, 1, food, QString());
     showMarch();
@@ -187,4 +196,97 @@ TEST_F(CsvExport, AFileThatCannotBeCreatedRaisesAnError)
     EXPECT_THROW(dm().ExportTransactionsToFile(folder + QStringLiteral("/missing/out.csv")),
         TCSVExportError);
     EXPECT_FALSE(dm().tmTransactions->ControlsDisabled());
+}
+
+// The texts 10102-10143 of a built-in language file: the default groups and categories.
+QStringList defaultCategoryNames(const QString &language)
+{
+    GetTranslator();
+    const QString resource = QStringLiteral(":/languages/LNG_")
+        + language.toUpper().replace(QLatin1Char('-'), QLatin1Char('_'));
+    QStringList names;
+    for (const TLanguageSection &section :
+        ParseLanguageFileSections(ReadLanguageFileLines(resource))) {
+        if (section.name != QLatin1String("TfmInitialSetup"))
+            continue;
+        for (const QString &line : section.lines) {
+            const TLanguageEntry entry = ParseLanguageEntry(line);
+            if (entry.id >= 10102 && entry.id <= 10143)
+                names << entry.text;
+        }
+    }
+    return names;
+}
+
+TEST_F(CsvExport, DefaultCategoryNamesOfNonWesternLanguagesSurviveAnExport)
+{
+    for (const char *language : { "ru", "el-gr", "ar-sy", "he-il", "zh-cn", "pl-pl" }) {
+        SCOPED_TRACE(language);
+        const QStringList names = defaultCategoryNames(QString::fromLatin1(language));
+        ASSERT_EQ(names.size(), 42);
+        // The category column and the notes go through the same writing.
+        const int category = addCategory(names.constFirst(), ctpExpense);
+        for (const QString &name : names)
+            addTransaction(1, 0, 1, category, name);
+        showMarch();
+        const QByteArray bytes = exportedTransactions();
+        const QString text = QString::fromUtf8(bytes);
+        EXPECT_FALSE(bytes.startsWith("\xef\xbb\xbf")); // no byte-order mark
+        EXPECT_FALSE(text.contains(QLatin1Char('?')));
+        for (const QString &name : names)
+            EXPECT_TRUE(text.contains(name)) << name.toStdString();
+        EXPECT_EQ(bytes.count("\r\n"), 43);
+        dm().dbConnection.Execute(QStringLiteral("DELETE FROM transactions"));
+    }
+}
+
+TEST_F(CsvExport, AFrenchThousandsSeparatorIsKeptInUtf8AndInLatin1)
+{
+    TLocaleScope french(QLocale(QLocale::French, QLocale::France));
+    const QString group = QLocale().groupSeparator();
+    ASSERT_GT(group.front().unicode(), 0x7f); // a no-break space of some width
+    addTransaction(4, 1234.56, 0, addCategory(QStringLiteral("Salaire"), ctpIncome), QString());
+    showMarch();
+    EXPECT_TRUE(exportedTransactions().contains((QStringLiteral("1") + group + "234,56").toUtf8()));
+
+    // A code page without the narrow no-break space gets the ordinary one.
+    SetCSVExportCodeset("ISO-8859-1");
+    EXPECT_TRUE(exportedTransactions().contains("1\xa0"
+                                                "234,56"));
+}
+
+TEST(CsvEncoding, TheLocalesCodesetDecidesAndUtf8IsTheFallback)
+{
+    const struct {
+        const char *langinfo;
+        const char *localeName;
+        const char *codeset;
+    } cases[] = {
+        { "UTF-8", "fr_FR.UTF-8", "UTF-8" },
+        { "ISO-8859-1", "de_DE.ISO-8859-1", "ISO-8859-1" },
+        // A locale that is not installed leaves the C library at plain ASCII:
+        // the name's own suffix tells what the user chose.
+        { "ANSI_X3.4-1968", "fr_FR.ISO-8859-15@euro", "ISO-8859-15" },
+        { "ANSI_X3.4-1968", "C", "" },
+        { "ANSI_X3.4-1968", "", "" },
+        { "ANSI_X3.4-1968", "en_US", "" },
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(LocaleCodeset(c.langinfo, c.localeName), QByteArray(c.codeset)) << c.localeName;
+
+    const QString text = QStringLiteral("Caf\u00e9 \u20ac \u65e5");
+    const struct {
+        const char *codeset;
+        QByteArray written;
+    } encodings[] = {
+        { "", text.toUtf8() },
+        { "UTF-8", text.toUtf8() },
+        { "utf8", text.toUtf8() },
+        { "ANSI_X3.4-1968", text.toUtf8() },
+        { "no-such-encoding", text.toUtf8() },
+        { "ISO-8859-1", "Caf\xe9 ? ?" },
+        { "CP1252", "Caf\xe9 \x80 ?" },
+    };
+    for (const auto &e : encodings)
+        EXPECT_EQ(EncodeCSVText(text, e.codeset), e.written) << e.codeset;
 }
