@@ -22,6 +22,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QToolButton>
+#include <QValueAxis>
 
 namespace {
 
@@ -72,6 +73,8 @@ private slots:
     void setCategoryMovesTheSelectedTransactions();
     void doubleClickOpensTheListOrTheCategoryDialog();
     void trendChartShowsSixMonthsOfSpending();
+    void trendAxisLabelsShowEveryStep_data();
+    void trendAxisLabelsShowEveryStep();
     void listWindowCoversTheWholeRangeAndSearches();
     void bulkDeleteOfOneDay();
     void bulkDeleteWithNothingInTheRange();
@@ -337,6 +340,44 @@ void TCategoryPageTest::trendChartShowsSixMonthsOfSpending()
         values << point.y();
     QCOMPARE(values, (QList<qreal> { 0, 0, 0, 50, 0, 42 }));
     QCOMPARE(line->color(), QColor(255, 0, 0));
+}
+
+void TCategoryPageTest::trendAxisLabelsShowEveryStep_data()
+{
+    QTest::addColumn<QList<double>>("amounts"); // spent this month and the months before
+    QTest::newRow("nothing spent") << QList<double> {};
+    QTest::newRow("small amounts") << QList<double> { 1.1, 0.3, 0.5 };
+    QTest::newRow("cents") << QList<double> { 0.02, 0.01 };
+    QTest::newRow("large amounts") << QList<double> { 1234, 560 };
+}
+
+void TCategoryPageTest::trendAxisLabelsShowEveryStep()
+{
+    QFETCH(QList<double>, amounts);
+    TMainWindowFixture f;
+    const int food = f.AddCategory(QStringLiteral("Food"), ctpExpense);
+    for (int month = 0; month < amounts.size(); ++month)
+        f.AddTransaction(
+            AddMonthsKeepDay(-month, DayOfThisMonth(1)), ttExpense, food, amounts[month]);
+    TTestMainWindow &w = f.Open();
+    selectCategory(f, food);
+
+    QChart *chart = w.findChild<QChartView *>(QStringLiteral("Chart1"))->chart();
+    const QList<QAbstractAxis *> axes = chart->axes(Qt::Vertical);
+    QCOMPARE(axes.size(), 1);
+    auto *axis = qobject_cast<QValueAxis *>(axes.first());
+    QVERIFY(axis);
+    QVERIFY(axis->tickCount() >= 2);
+    // Each label reads back as its tick's value, so no two labels are alike.
+    QStringList labels;
+    const double step = (axis->max() - axis->min()) / (axis->tickCount() - 1);
+    for (int tick = 0; tick < axis->tickCount(); ++tick) {
+        const double value = axis->min() + tick * step;
+        labels << QString::asprintf(qPrintable(axis->labelFormat()), value);
+        QVERIFY2(qAbs(labels.last().toDouble() - value) < 1e-9, qPrintable(labels.join(' ')));
+    }
+    for (const double amount : amounts)
+        QVERIFY(axis->max() >= amount);
 }
 
 void TCategoryPageTest::listWindowCoversTheWholeRangeAndSearches()

@@ -23,6 +23,7 @@
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QToolButton>
+#include <QValueAxis>
 
 namespace {
 
@@ -115,6 +116,8 @@ private slots:
     void refundsUnknownAndDeletedCategoriesAndGroups();
     void categoriesKeepTheColoursTheyAreGiven();
     void overviewPageFollowsItsControlsAndPrints();
+    void valueAxisLabelsHaveTheDecimalsTheStepNeeds_data();
+    void valueAxisLabelsHaveTheDecimalsTheStepNeeds();
 };
 
 void TOverviewChartsTest::periodsCoverWholeMonths_data()
@@ -393,6 +396,44 @@ void TOverviewChartsTest::overviewPageFollowsItsControlsAndPrints()
     });
     f.Child<QToolButton>("sbPrintExpensesOverview")->click();
     QCOMPARE(pages, 1);
+}
+
+void TOverviewChartsTest::valueAxisLabelsHaveTheDecimalsTheStepNeeds_data()
+{
+    QTest::addColumn<double>("low");
+    QTest::addColumn<double>("high");
+    QTest::addColumn<QString>("labels");
+    QTest::newRow("nothing") << 0.0 << 0.0 << "0.0 0.2 0.4 0.6 0.8 1.0";
+    QTest::newRow("below one") << 0.0 << 1.1 << "0.0 0.5 1.0 1.5";
+    QTest::newRow("cents") << 0.0 << 0.03 << "0.00 0.01 0.02 0.03";
+    QTest::newRow("below a cent") << 0.0 << 0.004 << "0.00 0.01";
+    QTest::newRow("single digits") << 0.0 << 7.0 << "0 2 4 6 8";
+    QTest::newRow("bound on a step") << 0.0 << 50.0 << "0 10 20 30 40 50";
+    QTest::newRow("thousands") << 0.0 << 1234.0 << "0 500 1000 1500";
+    QTest::newRow("below zero") << -35.0 << 120.0 << "-50 0 50 100 150";
+    QTest::newRow("one negative value") << -3.0 << -3.0 << "-3 -2 -1 0";
+    QTest::newRow("bounds swapped") << 1.1 << 0.0 << "0.0 0.5 1.0 1.5";
+}
+
+void TOverviewChartsTest::valueAxisLabelsHaveTheDecimalsTheStepNeeds()
+{
+    QFETCH(double, low);
+    QFETCH(double, high);
+    QFETCH(QString, labels);
+    const TValueAxisScale scale = ValueAxisScale(low, high);
+    QStringList shown;
+    const double step = (scale.Max - scale.Min) / (scale.TickCount - 1);
+    for (int tick = 0; tick < scale.TickCount; ++tick)
+        shown << QString::asprintf(qPrintable(scale.LabelFormat()), scale.Min + tick * step);
+    QCOMPARE(shown.join(QLatin1Char(' ')), labels);
+
+    // The axis takes the scale as it is.
+    QValueAxis axis;
+    ApplyValueAxisScale(axis, scale);
+    QCOMPARE(axis.min(), scale.Min);
+    QCOMPARE(axis.max(), scale.Max);
+    QCOMPARE(axis.tickCount(), scale.TickCount);
+    QCOMPARE(axis.labelFormat(), scale.LabelFormat());
 }
 
 HL_QTEST_MAIN(TOverviewChartsTest)

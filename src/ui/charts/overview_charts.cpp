@@ -222,9 +222,7 @@ void ShowTotalsChart(QChart &chart, const std::vector<TMonthTotals> &months, boo
     chart.addAxis(monthAxis, Qt::AlignBottom);
     series->attachAxis(monthAxis);
     auto *valueAxis = new QValueAxis;
-    valueAxis->setRange(0, highest > 0 ? highest : 1);
-    valueAxis->applyNiceNumbers();
-    valueAxis->setLabelFormat(QStringLiteral("%.0f"));
+    ApplyValueAxisScale(*valueAxis, ValueAxisScale(0, highest));
     valueAxis->setGridLineColor(QColor(224, 224, 224));
     // Thousands separators and the decimal sign as the user writes them.
     chart.setLocalizeNumbers(true);
@@ -396,6 +394,46 @@ void ShowExpensesChart(QChart &chart, const TExpensesPie &pie, int sheetSize)
     // The legend lists the spending only.
     for (QLegendMarker *marker : chart.legend()->markers(overspending))
         marker->setVisible(false);
+}
+
+// ---- Value axes ------------------------------------------------------------------
+
+QString TValueAxisScale::LabelFormat() const { return QStringLiteral("%.%1f").arg(Decimals); }
+
+TValueAxisScale ValueAxisScale(double low, double high, int maxSteps)
+{
+    constexpr double kCent = 0.01;
+    if (low > high)
+        std::swap(low, high);
+    if (low == high) {
+        low = std::min(low, 0.0);
+        high = std::max(high, 0.0);
+        if (low == high)
+            high = 1;
+    }
+    const double rough = (high - low) / std::max(maxSteps, 1);
+    const double power = std::pow(10.0, std::floor(std::log10(rough)));
+    const double fraction = rough / power;
+    double step = power * (fraction <= 1 ? 1 : fraction <= 2 ? 2 : fraction <= 5 ? 5 : 10);
+    step = std::max(step, kCent);
+    // The slack keeps a bound that is a whole number of steps from gaining one.
+    constexpr double kSlack = 1e-9;
+    TValueAxisScale scale;
+    const double first = std::floor(low / step + kSlack);
+    const double last = std::ceil(high / step - kSlack);
+    scale.Min = first * step;
+    scale.Max = last * step;
+    scale.TickCount = int(std::lround(last - first)) + 1;
+    scale.Decimals = step >= 1 ? 0 : int(std::ceil(-std::log10(step) - kSlack));
+    return scale;
+}
+
+void ApplyValueAxisScale(QValueAxis &axis, const TValueAxisScale &scale)
+{
+    axis.setTickType(QValueAxis::TicksFixed);
+    axis.setRange(scale.Min, scale.Max);
+    axis.setTickCount(scale.TickCount);
+    axis.setLabelFormat(scale.LabelFormat());
 }
 
 void RenderChartPage(QChartView &view, QPainter &painter, const QRect &page)

@@ -16,6 +16,7 @@ class QChart;
 class QChartView;
 class QPainter;
 class QRect;
+class QValueAxis;
 class TDataSet;
 class Tdm;
 
@@ -123,6 +124,25 @@ void ShowExpensesChart(QChart &chart, const TExpensesPie &pie, int sheetSize);
 // The label a pie slice shows beside it and the line the legend gives it.
 QString PieSliceMark(const TPieSlice &slice, double total, bool withValue);
 QString PieLegendText(const TPieSlice &slice);
+
+// ---- Value axes ------------------------------------------------------------------
+
+// A value axis over round steps, its labels with as many decimals as the
+// step needs (money: never finer than a cent).
+struct TValueAxisScale {
+    double Min = 0;
+    double Max = 1;
+    int TickCount = 2;
+    int Decimals = 0;
+    // The axis's printf label format ("%.1f").
+    QString LabelFormat() const;
+};
+// The scale that holds low..high in at most maxSteps steps of 1, 2 or 5
+// times a power of ten. An empty span is widened to reach 0, and 0..0 reads
+// 0..1.
+TValueAxisScale ValueAxisScale(double low, double high, int maxSteps = 5);
+// Gives the axis that range, ticks and label format.
+void ApplyValueAxisScale(QValueAxis &axis, const TValueAxisScale &scale);
 
 // Draws what the chart view shows onto a page, as large as fits with the
 // view's proportions, centred across the page and from its top.

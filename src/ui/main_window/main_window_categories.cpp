@@ -6,6 +6,7 @@
 #include "base/user_hooks.h"
 #include "base/utilities.h"
 #include "data/data_module.h"
+#include "ui/charts/overview_charts.h"
 #include "ui/dialogs/category_dialog.h"
 #include "ui/dialogs/replace_category_dialog.h"
 #include "ui/main_window/main_window.h"
@@ -409,10 +410,10 @@ void TfmMain::ShowCategoryTrend(int id)
     auto *axisY = new QValueAxis;
     axisY->setLabelsFont(small);
     // Some room above and below so that the end points are not cut.
-    const double room = high > low ? (high - low) / 10 : 1;
-    axisY->setRange(low < 0 ? low - room : 0, high + room);
-    axisY->applyNiceNumbers();
-    axisY->setLabelFormat(QStringLiteral("%.0f"));
+    const double room = (high - low) / 10;
+    ApplyValueAxisScale(*axisY, ValueAxisScale(low < 0 ? low - room : 0, high + room));
+    // Decimal signs as the user writes them.
+    chart->setLocalizeNumbers(true);
     chart->addAxis(axisX, Qt::AlignBottom);
     chart->addAxis(axisY, Qt::AlignLeft);
     for (QLineSeries *line : { casing, series }) {
