@@ -10,13 +10,18 @@
 #include "ui/main_window_fixture.h"
 #include "ui/widgets/category_combo_box.h"
 
+#include <QChart>
+#include <QChartView>
 #include <QDir>
 #include <QFile>
 #include <QLayout>
+#include <QLegend>
+#include <QLegendMarker>
 #include <QMenu>
 #include <QMenuBar>
 #include <QRadioButton>
 #include <QSet>
+#include <QTabWidget>
 
 namespace {
 
@@ -83,6 +88,7 @@ private slots:
 
     void menuListsEveryLanguageOnceSortedAndChecksTheCurrent();
     void switchingToGermanAndBackRetranslatesEveryOpenWindow();
+    void overviewChartsFollowTheLanguageAtOnce();
     void choosingTheCurrentLanguageChangesNothing();
     void dataFolderFileWinsAndMissingIdsKeepTheirTexts();
     void arabicAndHebrewLayTheProgramOutRightToLeft();
@@ -167,6 +173,32 @@ void TLanguageMenuTest::switchingToGermanAndBackRetranslatesEveryOpenWindow()
     QCOMPARE(storedLanguage(f), QString("en"));
     QCOMPARE(addNewEntry(f), QString("Add new..."));
     QCOMPARE(f.dm().ScheduleTypes.value(2), QString("Weekly"));
+}
+
+void TLanguageMenuTest::overviewChartsFollowTheLanguageAtOnce()
+{
+    TMainWindowFixture f;
+    const int salary = f.AddCategory(QStringLiteral("Salary"), ctpIncome);
+    const int food = f.AddCategory(QStringLiteral("Food"), ctpExpense);
+    f.AddTransaction(DayOfThisMonth(1), ttIncome, salary, 900);
+    f.AddTransaction(DayOfThisMonth(2), ttExpense, food, 300);
+    f.Open().SelectPage(3);
+    const auto legend = [&f](const char *chart) {
+        QStringList labels;
+        for (QLegendMarker *marker : f.Child<QChartView>(chart)->chart()->legend()->markers())
+            labels << marker->label();
+        return labels;
+    };
+    auto *charts = f.Child<QTabWidget>("pcCharts");
+    charts->setCurrentIndex(1);
+    QCOMPARE(legend("PieChartExpenses"), (QStringList { "300.00  Food", "600.00  Net Income" }));
+    charts->setCurrentIndex(0);
+    QCOMPARE(legend("Chart2"), (QStringList { "Income", "Expenses" }));
+
+    chooseLanguage(f, "de-de");
+    QCOMPARE(legend("Chart2"), (QStringList { "Einnahmen", "Ausgaben" }));
+    charts->setCurrentIndex(1);
+    QCOMPARE(legend("PieChartExpenses"), (QStringList { "300.00  Food", "600.00  Saldo" }));
 }
 
 void TLanguageMenuTest::choosingTheCurrentLanguageChangesNothing()

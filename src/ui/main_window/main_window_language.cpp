@@ -80,6 +80,8 @@ void TfmMain::SwitchLanguage(const QString &l)
     FDm.LoadCategories();
     FDm.LoadScheduleTypes();
     RefreshAllCombos(nullptr, 0);
+    // The charts' legends and titles are drawn from texts when they are built.
+    MarkDirty(DirtyFlag::Overview, true);
 }
 
 void TfmMain::AddEditTranslation()
