@@ -106,8 +106,13 @@ public:
     void SetFees(double value);
     void SetMarkup(double value);
 
-    // Sub-transactions; nothing fills the list at present.
+    // The parts of a split transaction, each a transaction of its own; the
+    // QIF reader fills the list of the whole.
     std::vector<std::unique_ptr<TParsedTransaction>> &Split() { return Details().Split; }
+    const std::vector<std::unique_ptr<TParsedTransaction>> &Split() const
+    {
+        return DetailsOrNone().Split;
+    }
 
     double Amount() const { return FAmountIn - FAmountOut; }
     // "Category: Payee: Memo: Ch: 77", each part only when present.

@@ -108,6 +108,7 @@ private:
     TLineResult ApplyDate(QStringView text);
     void StartSplitPart(QStringView category);
     void FinishRecord();
+    void CompleteSplitParts(TParsedTransaction &whole);
     void DeliverCurrent();
     std::shared_ptr<TParsedAccount> NewAccount() const;
 
@@ -122,6 +123,8 @@ private:
     int FCount = 0;
     std::shared_ptr<TParsedAccount> FAccount;
     std::unique_ptr<TParsedTransaction> FCurrent;
+    // The split part that "$" and "E" lines fill, held in FCurrent's list.
+    TParsedTransaction *FPart = nullptr;
     bool FSkipping = false;
     bool FInAccountBlock = false;
     bool FInRegister = false;
@@ -151,6 +154,7 @@ int TQIFReader::Run()
 // times it changed are kept.
 void TQIFReader::StartReading()
 {
+    FPart = nullptr;
     FCurrent.reset();
     FAccount.reset();
     FCount = 0;
@@ -275,14 +279,18 @@ TQIFReader::TLineResult TQIFReader::HandleRegisterLine(const TLineParts &parts)
         StartSplitPart(parts.Value);
         break;
     case u'$':
-        if (t.SplitPart())
-            t.SetSplitAmount(ReadAmount(parts.Value));
+        if (FPart)
+            FPart->SetSplitAmount(ReadAmount(parts.Value));
         else
             t.SetAmountTransferred(ReadAmount(parts.Value));
         break;
     case u'E':
-        t.SetMemo(value());
-        t.SetReference(value());
+        if (FPart) {
+            FPart->SetMemo(value());
+        } else {
+            t.SetMemo(value());
+            t.SetReference(value());
+        }
         break;
     default:
         break; // unknown letters leave the record untouched
@@ -309,41 +317,74 @@ TQIFReader::TLineResult TQIFReader::ApplyDate(QStringView text)
     return TLineResult::Next;
 }
 
-// "S" starts one part of a split: a touched record is delivered first (as the
-// whole when it is no part itself) and the part takes over its date and payee.
+// "S" starts one part of a split; the record itself is the whole, and every
+// line but "$" and "E" still goes to it.
 void TQIFReader::StartSplitPart(QStringView category)
 {
-    std::shared_ptr<TParsedAccount> account = FCurrent->SharedAccount();
-    TDateTime date = 0;
-    QString payee;
-    const bool carryOver = FCurrent->isTouched();
-    if (carryOver) {
-        if (!FCurrent->SplitPart())
-            FCurrent->SetSplitParent(true);
-        date = FCurrent->Date();
-        payee = FCurrent->Payee();
-        DeliverCurrent();
-    }
-    FCurrent = std::make_unique<TParsedTransaction>(std::move(account));
-    FCurrent->SetSplitPart(true);
-    if (carryOver) {
-        FCurrent->SetDate(date);
-        FCurrent->SetPayee(payee);
-    }
-    FCurrent->SetRawCategory(category.toString());
+    auto part = std::make_unique<TParsedTransaction>(FCurrent->SharedAccount());
+    part->SetSplitPart(true);
+    part->SetRawCategory(category.toString());
+    FPart = part.get();
+    FCurrent->SetSplitParent(true);
+    FCurrent->Split().push_back(std::move(part));
 }
 
 void TQIFReader::FinishRecord()
 {
-    if (FCurrent && FCurrent->isTouched())
+    if (FCurrent && FCurrent->isTouched()) {
+        CompleteSplitParts(*FCurrent);
         DeliverCurrent();
+    }
+    FPart = nullptr;
     FCurrent.reset();
+}
+
+// Each part becomes a transaction of its own: its amount, the whole's date,
+// payee and check number, the whole's memo before its own, and the whole's
+// reference with the part's number, so that a second import knows it. A part
+// of 0.00 carries nothing and is dropped; a whole without an amount of its own
+// is the sum of its parts.
+void TQIFReader::CompleteSplitParts(TParsedTransaction &whole)
+{
+    auto &parts = whole.Split();
+    std::erase_if(parts, [](const auto &part) { return std::abs(part->SplitAmount()) < 0.005; });
+    if (parts.empty()) {
+        whole.SetSplitParent(false);
+        return;
+    }
+    double sum = 0;
+    for (const auto &part : parts)
+        sum += part->SplitAmount();
+    if (whole.Amount() == 0) {
+        whole.SetAmountIn(sum > 0 ? sum : 0.0);
+        whole.SetAmountOut(sum < 0 ? -sum : 0.0);
+    }
+    const QString reference = whole.Reference();
+    int number = 0;
+    for (const auto &part : parts) {
+        const double amount = part->SplitAmount();
+        part->SetAmountIn(amount > 0 ? amount : 0.0);
+        part->SetAmountOut(amount < 0 ? -amount : 0.0);
+        part->SetDate(whole.Date());
+        part->SetPayee(whole.Payee());
+        part->SetCheckNum(whole.CheckNum());
+        QStringList memo;
+        for (const QString &text : { whole.Memo(), part->Memo() })
+            if (!text.isEmpty())
+                memo << text;
+        part->SetMemo(memo.join(QStringLiteral(": ")));
+        ++number;
+        if (!reference.isEmpty())
+            part->SetReference(reference + QLatin1Char('/') + QString::number(number));
+    }
 }
 
 void TQIFReader::DeliverCurrent()
 {
     ++FCount;
     FCurrent->SetRow(FCount);
+    for (const auto &part : FCurrent->Split())
+        part->SetRow(FCount);
     DeliverTransaction(FViewCallback, std::move(FCurrent));
 }
 

@@ -182,18 +182,33 @@ T-40
     EXPECT_EQ(reading[3].AccountRawType(), "Weird");
 }
 
-TEST(QIFParser, SplitsGiveTheWholeAndItsParts)
+TEST(QIFParser, SplitsGiveTheWholeWithItsPartsAsTransactionsOfTheirOwn)
 {
     TReading reading;
     const int count = ReadQIF(reading, R"(!Type:Bank
 D4/1/2011
 T-100.00
 PSupermarket
+MRef: 77
+N1001
+L--Split--
 SGroceries
 $-60.00
 EFood
+SEmpty
+$0
+SRefunds
+$10.00
 SHousehold
-$-40.00
+$-50.00
+^
+D4/2/2011
+T-50.00
+PMarket
+SA
+$-20.00
+SB
+$-20.00
 ^
 SAlone
 $5
@@ -201,27 +216,64 @@ $5
 XUnknown letter only
 ^
 )");
-    ASSERT_EQ(count, 4);
-    ASSERT_EQ(reading.size(), 4u);
+    ASSERT_EQ(count, 3);
+    ASSERT_EQ(reading.size(), 3u);
     const TParsedTransaction &whole = reading[0];
     EXPECT_TRUE(whole.SplitParent());
+    EXPECT_FALSE(whole.SplitPart());
     EXPECT_DOUBLE_EQ(whole.AmountOut(), 100);
-    const TParsedTransaction &food = reading[1];
-    EXPECT_TRUE(food.SplitPart());
-    EXPECT_FALSE(food.SplitParent());
-    EXPECT_EQ(food.RawCategory(), "Groceries");
-    EXPECT_DOUBLE_EQ(food.SplitAmount(), -60);
-    EXPECT_EQ(food.Memo(), "Food");
-    EXPECT_EQ(food.Amount(), 0);
-    EXPECT_EQ(food.Date(), EncodeDate(2011, 4, 1));
-    EXPECT_EQ(food.Payee(), "Supermarket");
-    EXPECT_EQ(reading[2].RawCategory(), "Household");
-    EXPECT_DOUBLE_EQ(reading[2].SplitAmount(), -40);
-    EXPECT_EQ(reading[2].Row(), 3);
-    // A part that starts a record has no date and payee of a whole.
-    EXPECT_EQ(reading[3].RawCategory(), "Alone");
-    EXPECT_EQ(reading[3].Date(), 0);
-    EXPECT_DOUBLE_EQ(reading[3].SplitAmount(), 5);
+    EXPECT_EQ(whole.RawCategory(), "--Split--");
+    EXPECT_EQ(whole.Reference(), "77");
+
+    // Each part is a transaction of its own: its amount and category, the
+    // whole's date, payee and check number, the whole's memo before its own,
+    // and a reference of its own so that a second import knows it. A part of
+    // 0.00 carries nothing and is left out.
+    const struct {
+        const char *category;
+        double in, out;
+        const char *memo;
+        const char *reference;
+    } parts[] = {
+        { "Groceries", 0, 60, "Ref: 77: Food", "77/1" },
+        { "Refunds", 10, 0, "Ref: 77", "77/2" },
+        { "Household", 0, 50, "Ref: 77", "77/3" },
+    };
+    const auto &split = whole.Split();
+    ASSERT_EQ(split.size(), std::size(parts));
+    for (size_t i = 0; i < split.size(); ++i) {
+        const TParsedTransaction &part = *split[i];
+        SCOPED_TRACE(parts[i].category);
+        EXPECT_TRUE(part.SplitPart());
+        EXPECT_FALSE(part.SplitParent());
+        EXPECT_EQ(part.RawCategory(), parts[i].category);
+        EXPECT_DOUBLE_EQ(part.AmountIn(), parts[i].in);
+        EXPECT_DOUBLE_EQ(part.AmountOut(), parts[i].out);
+        EXPECT_DOUBLE_EQ(part.SplitAmount(), parts[i].in - parts[i].out);
+        EXPECT_EQ(part.Memo(), parts[i].memo);
+        EXPECT_EQ(part.Reference(), parts[i].reference);
+        EXPECT_EQ(part.Date(), EncodeDate(2011, 4, 1));
+        EXPECT_EQ(part.Payee(), "Supermarket");
+        EXPECT_EQ(part.CheckNum(), "1001");
+        EXPECT_EQ(part.AccountName(), whole.AccountName());
+        EXPECT_EQ(part.Row(), 1);
+    }
+
+    // Parts that do not add up are handed over as the file has them; without a
+    // reference of the whole they have none either.
+    const auto &unequal = reading[1].Split();
+    ASSERT_EQ(unequal.size(), 2u);
+    EXPECT_DOUBLE_EQ(reading[1].AmountOut(), 50);
+    EXPECT_DOUBLE_EQ(unequal[0]->AmountOut() + unequal[1]->AmountOut(), 40);
+    EXPECT_EQ(unequal[0]->Reference(), "");
+    EXPECT_EQ(reading[1].Row(), 2);
+
+    // A record of parts only: the whole is their sum.
+    const TParsedTransaction &alone = reading[2];
+    EXPECT_DOUBLE_EQ(alone.AmountIn(), 5);
+    EXPECT_EQ(alone.Date(), 0);
+    ASSERT_EQ(alone.Split().size(), 1u);
+    EXPECT_EQ(alone.Split()[0]->RawCategory(), "Alone");
 }
 
 TEST(QIFParser, InvestmentLinesSetTheirOwnFields)

@@ -70,7 +70,7 @@ TEST(StatementBadInput, EveryTruncationReadsAtMostTheWholeFile)
     for (const auto &[text, kind] : files) {
         const QByteArray whole(text);
         const int all = ReadBytes(whole, kind);
-        EXPECT_EQ(all, QByteArray(kind) == "ofx" ? 2 : 4);
+        EXPECT_EQ(all, 2); // the QIF split is one record, its parts inside it
         for (qsizetype length = 0; length < whole.size(); ++length)
             EXPECT_LE(ReadBytes(whole.left(length), kind), all) << kind << " cut at " << length;
     }
