@@ -8,6 +8,8 @@
 #include <QDir>
 #include <QLocale>
 
+#include <cmath>
+
 namespace {
 
 bool makeFolder(const QString &path) { return MakePrivatePath(path) && QDir(path).exists(); }
@@ -88,7 +90,8 @@ double ParseAmountText(const QString &text)
     }
     bool ok = false;
     double value = locale.toDouble(cleaned.trimmed(), &ok);
-    if (!ok)
+    // The locale reads "inf" and "nan", which are no amounts.
+    if (!ok || !std::isfinite(value))
         return 0;
     if (negative && value > 0)
         value = -value;

@@ -23,7 +23,7 @@ TDateTime AddMonthsKeepDay(int months, TDateTime date);
 // year * 100 + month, so May 2011 gives 201105.
 int YearMonthNumber(TDateTime date);
 // Reads an amount as bank statements write it: "(1,234.50)" and "$12" included.
-// A text that is no number gives 0.
+// A text that is no number, infinity or NaN included, gives 0.
 double ParseAmountText(const QString &text);
 // The locale's short date format in Qt notation, "M/d/yyyy" when it has none.
 QString GetLocaleShortDateFormat();

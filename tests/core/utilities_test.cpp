@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QLocale>
 
+#include <cmath>
 #include <gtest/gtest.h>
 
 namespace {
@@ -56,6 +57,16 @@ TEST(ParseAmountText, ReadsStatementAmounts)
     EXPECT_DOUBLE_EQ(ParseAmountText(QStringLiteral("\u20AC 7.5")), 7.5);
     // Brackets around a negative number keep it negative.
     EXPECT_DOUBLE_EQ(ParseAmountText(QStringLiteral("(-3)")), -3);
+}
+
+TEST(ParseAmountText, InfinityAndNotANumberAreNoAmounts)
+{
+    for (const char *text : { "inf", "INF", "-inf", "+Inf", "nan", "NaN", "-nan", "infinity",
+             "-Infinity", "(inf)", "$inf", " nan ", "1e999", "-1e999" }) {
+        const double value = ParseAmountText(QString::fromLatin1(text));
+        EXPECT_TRUE(std::isfinite(value)) << text;
+        EXPECT_EQ(value, 0) << text;
+    }
 }
 
 TEST(ParseAmountText, UsesTheLocaleDecimalSeparatorForTheFirstDot)

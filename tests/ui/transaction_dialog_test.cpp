@@ -392,6 +392,39 @@ private slots:
         QCOMPARE(notes->notes().size(), 198);
     }
 
+    // Typing stops at 14 characters as in the other amount boxes; an amount
+    // stored longer than that still shows and saves whole, and takes no more.
+    void amountTakesAtMost14TypedCharacters()
+    {
+        TTransaction t;
+        fillRefund(t);
+        t.AmountIn = 1234567890123.45;
+        QString shown, afterTyping;
+        WhenShown<TfmTransaction>([&](TfmTransaction &d) {
+            TCalcEdit *amount = TControls(d).amount;
+            shown = amount->text();
+            amount->setFocus();
+            amount->home(false);
+            QTest::keyClick(amount, Qt::Key_9);
+            afterTyping = amount->text();
+            amount->setValue(1234567890123.45);
+            TControls(d).save->click();
+        });
+        QVERIFY(TfmTransaction::EditTransaction(t, *budget->dm));
+        QCOMPARE(shown, QStringLiteral("1234567890123.45"));
+        QCOMPARE(afterTyping, shown);
+        QCOMPARE(t.AmountIn, 1234567890123.45);
+
+        TfmTransaction dialog(*budget->dm);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowActive(&dialog));
+        TCalcEdit *amount = TControls(dialog).amount;
+        amount->setFocus();
+        amount->selectAll();
+        QTest::keyClicks(amount, QStringLiteral("1234567890123456"));
+        QCOMPARE(amount->text(), QStringLiteral("12345678901234"));
+    }
+
     void textsFollowTheLanguage()
     {
         TfmTransaction dialog(*budget->dm);

@@ -29,7 +29,7 @@ public:
 
     State validate(QString &input, int &) const override
     {
-        if (input.size() > kMaxTypedLength)
+        if (input.size() > FEdit->typingLimit())
             return Invalid;
         const QLocale locale = FEdit->locale();
         const QString point = decimalPointOf(locale);
@@ -90,16 +90,20 @@ TCalcEdit::TCalcEdit(QWidget *parent)
     dropDown->setObjectName(QStringLiteral("CalculatorButton"));
     connect(dropDown, &QAction::triggered, this, [this] { openCalculator(); });
     connect(this, &QLineEdit::textChanged, this, &TCalcEdit::emitIfChanged);
+    connect(this, &QLineEdit::textEdited, this, [this] { FShownLength = 0; });
     setText(formatValue(0));
 }
 
 TCalcEdit::~TCalcEdit() = default;
+
+int TCalcEdit::typingLimit() const { return std::max(kMaxTypedLength, FShownLength); }
 
 double TCalcEdit::value() const { return normalise(parseText(text())); }
 
 void TCalcEdit::setValue(double value)
 {
     const QString formatted = formatValue(normalise(value));
+    FShownLength = int(formatted.size());
     if (formatted != text())
         setText(formatted);
 }

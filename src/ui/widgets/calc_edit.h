@@ -27,6 +27,10 @@ public:
     double value() const;
     void setValue(double value);
 
+    // The most characters typing may leave in the box: 14, or the length of
+    // a longer value shown by setValue until the user edits it.
+    int typingLimit() const;
+
     int decimals() const { return FDecimals; }
     void setDecimals(int decimals);
     // Values beyond the range are brought to its nearest end.
@@ -65,4 +69,7 @@ private:
     double FMinimum = -99999999999999.0;
     double FMaximum = 10000000000000.0;
     double FLastValue = 0;
+    // A stored amount longer than the typing limit shows whole but takes no
+    // more characters; a length limit on the box would cut it.
+    int FShownLength = 0;
 };
