@@ -345,6 +345,18 @@ private slots:
                 QStringLiteral("Add New Category") }));
     }
 
+    void theCategoryMenuShowsAnAmpersandAsItIs()
+    {
+        TImport import;
+        const QString name = QStringLiteral("Food & Drink");
+        import.AddCategory(name);
+        const std::unique_ptr<QMenu> menu = import.window->BuildCategoryMenu();
+        const QAction *item = menu->actions().first();
+        // The text without its underlines; a single "&" would underline the space.
+        QCOMPARE(item->iconText(), name);
+        QCOMPARE(item->data().toString(), name);
+    }
+
     void proceedStoresTheTickedRowsAndRemembersTheDateBox()
     {
         TImport import;

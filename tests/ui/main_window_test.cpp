@@ -73,6 +73,7 @@ private slots:
     void titleClickSortsKeepingIdOrderAndTheSortIsKept();
     void calendarChangesMonthAndSwitchesToOneDayAndBack();
     void changeCategoryMenuOffersTheRowsTypeAndMovesTheRow();
+    void categoryMenusShowAnAmpersandAsItIs();
     void addingACategoryFromTheQuickAddBox();
     void hiddenPagesRefreshWhenShown();
     void firstActivationApprovesRestoresAndChecksForUpdates();
@@ -399,6 +400,45 @@ void TMainWindowTest::changeCategoryMenuOffersTheRowsTypeAndMovesTheRow()
     QCOMPARE(f.budget.Value(QStringLiteral("select catid from transactions where tid=%1").arg(tid))
                  .toInt(),
         fuel);
+}
+
+void TMainWindowTest::categoryMenusShowAnAmpersandAsItIs()
+{
+    TMainWindowFixture f;
+    const QString name = QStringLiteral("Food & Drink");
+    f.AddCategory(name, ctpExpense);
+    const int rent = f.AddCategory(QStringLiteral("Rent"), ctpExpense);
+    const int tid = f.AddTransaction(DayOfThisMonth(1), ttExpense, rent, 5);
+    TTestMainWindow &w = f.Open();
+    // The menu draws an item's text with "&&" as a plain "&" and a single
+    // "&" as the underline of the next letter; the text without its
+    // underlines is the icon text.
+    const auto checkItem = [&](const char *menuName) {
+        QMenu *menu = f.Child<QMenu>(menuName);
+        emit menu->aboutToShow();
+        for (QAction *item : menu->actions()) {
+            if (item->text().contains(QStringLiteral("Drink"))) {
+                QCOMPARE(item->iconText(), name);
+                QCOMPARE(item->data().toString(), name);
+                return;
+            }
+        }
+        QFAIL(menuName);
+    };
+    emit f.Child<QMenu>("pmTransCategory")->aboutToShow();
+    checkItem("ChangeCategoryTo1");
+    if (QTest::currentTestFailed())
+        return;
+    for (QAction *item : f.Child<QMenu>("ChangeCategoryTo1")->actions())
+        if (item->data().toString() == name)
+            item->trigger();
+    QCOMPARE(shownField(f, tid, "name"), name);
+
+    // The Categories page's menus for the transactions of the selected category.
+    w.SelectPage(2);
+    QVERIFY(f.dm().quCategories->Locate(QStringLiteral("catid"), rent));
+    checkItem("pmTransCatChangeCategory");
+    checkItem("pmSetCategory");
 }
 
 void TMainWindowTest::addingACategoryFromTheQuickAddBox()

@@ -574,7 +574,8 @@ std::unique_ptr<QMenu> TfmImportTransactions::BuildCategoryMenu()
             if (!category)
                 continue;
             const QPixmap mark = CategoryMenuMark(*category);
-            QAction *entry = menu->addAction(mark.isNull() ? QIcon() : QIcon(mark), category->Name);
+            QAction *entry
+                = AddNameItem(menu.get(), mark.isNull() ? QIcon() : QIcon(mark), category->Name);
             const int id = category->Id;
             connect(entry, &QAction::triggered, this, [this, id] { SetCategoryItem(id); });
         }

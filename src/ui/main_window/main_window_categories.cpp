@@ -15,6 +15,7 @@
 #include "ui/widgets/category_combo_box.h"
 #include "ui/widgets/category_marker.h"
 #include "ui/widgets/data_grid.h"
+#include "ui/widgets/dialog_helpers.h"
 
 #include <QAction>
 #include <QBarCategoryAxis>
@@ -158,7 +159,7 @@ void TfmMain::buildChangeCategoryMenu()
             if (!category || category->Id <= 0)
                 continue;
             QAction *item
-                = pmTransChangeCategory->addAction(categoryMarkIcon(*category), list->Strings(i));
+                = AddNameItem(pmTransChangeCategory, categoryMarkIcon(*category), list->Strings(i));
             const int id = category->Id;
             connect(item, &QAction::triggered, this, [this, id] { changeCategoryTo(id); });
         }
@@ -439,7 +440,7 @@ void TfmMain::buildSetCategoryMenu(QMenu *menu)
             const TCategory *category = list->Objects(i);
             if (!category || category->Id <= 0 || category->Id == shown)
                 continue;
-            QAction *item = menu->addAction(categoryMarkIcon(*category), list->Strings(i));
+            QAction *item = AddNameItem(menu, categoryMarkIcon(*category), list->Strings(i));
             const int id = category->Id;
             connect(item, &QAction::triggered, this,
                 [this, id] { SetCategoryOfSelected(grTransCat, id); });

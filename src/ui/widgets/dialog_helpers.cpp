@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/widgets/dialog_helpers.h"
 
+#include <QAction>
 #include <QDialog>
 #include <QHBoxLayout>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QScreen>
 
@@ -39,4 +41,12 @@ void CenterOnScreen(QWidget *window)
     QRect frame = window->frameGeometry();
     frame.moveCenter(screen->availableGeometry().center());
     window->move(frame.topLeft());
+}
+
+QAction *AddNameItem(QMenu *menu, const QIcon &icon, const QString &name)
+{
+    QString label = name;
+    QAction *item = menu->addAction(icon, label.replace(QLatin1Char('&'), QStringLiteral("&&")));
+    item->setData(name);
+    return item;
 }

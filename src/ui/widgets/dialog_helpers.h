@@ -8,9 +8,12 @@
 
 #include <initializer_list>
 
+class QAction;
 class QDialog;
 class QHBoxLayout;
+class QIcon;
 class QLineEdit;
+class QMenu;
 class QPushButton;
 
 template <typename TWidget> TWidget *NamedWidget(QWidget *parent, const char *name)
@@ -28,3 +31,6 @@ QHBoxLayout *ButtonRow(std::initializer_list<QPushButton *> buttons);
 void FixDialogSize(QDialog *dialog);
 // Moves a top-level window to the middle of its screen.
 void CenterOnScreen(QWidget *window);
+// Adds an item that shows a name (a category's) as it is: a "&" in it is no
+// underline. The item's data holds the name itself.
+QAction *AddNameItem(QMenu *menu, const QIcon &icon, const QString &name);
