@@ -90,6 +90,17 @@ const QHash<int, QString> &defaultTexts()
                            "version cannot open.") },
         { 30073, QStringLiteral("The file %s is not a budget file, or it is damaged.") },
         { 30074, QStringLiteral("The password is wrong or the file is damaged.") },
+        { 30100,
+            QStringLiteral("Transactions stored: %d\nSkipped, already in the budget file: %d\n"
+                           "Left unticked: %d") },
+        { 30101, QStringLiteral("Transactions") },
+        { 30102, QStringLiteral("Categories") },
+        { 30103, QStringLiteral("The export was saved as:\n%s") },
+        { 30104,
+            QStringLiteral("Split into the parts below. Tick this row to store the whole instead.") },
+        { 30105,
+            QStringLiteral("The parts below do not add up to this amount, so the whole is ticked "
+                           "instead of them.") },
     };
     return texts;
 }

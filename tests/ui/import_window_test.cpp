@@ -329,6 +329,90 @@ private slots:
         QCOMPARE(import.window->List()->topLevelItemCount(), import.window->RowCount());
     }
 
+    void aQifSplitOffersItsPartsTickedInPlaceOfTheWholeAndStoresNoEmptyPart()
+    {
+        TImport import;
+        const int groceries = import.AddCategory(QStringLiteral("Groceries"));
+        const int household = import.AddCategory(QStringLiteral("Household"));
+        const QString file = writeFile(QStringLiteral("split.qif"),
+            "!Type:Bank\n"
+            "D01/15/2024\nT-100.00\nPSupermarket\nMRef: 77\nL--Split--\n"
+            "SGroceries\n$-60.00\nEFood\nSEmpty\n$0\nSHousehold\n$-40.00\n^\n"
+            "D01/16/2024\nT-50.00\nPMarket\nMRef: 78\nSGroceries\n$-20.00\nSHousehold\n"
+            "$-20.00\n^\n"
+            "D01/17/2024\nT-5.00\nPKiosk\nMRef: 79\n^\n");
+        TfmImportTransactions &w = *import.window;
+        w.ShowFile(file);
+        // The whole, then its parts; a whole whose parts do not add up stays
+        // ticked in their place and says why.
+        const struct {
+            double out;
+            int category;
+            bool ticked;
+        } rows[] = {
+            { 100, 0, false },
+            { 60, groceries, true },
+            { 40, household, true },
+            { 50, 0, true },
+            { 20, groceries, false },
+            { 20, household, false },
+            { 5, 0, true },
+        };
+        QCOMPARE(w.RowCount(), int(std::size(rows)));
+        auto ticks = [&w] {
+            QList<bool> ticked;
+            for (int row = 0; row < w.RowCount(); ++row)
+                ticked << w.IsRowTicked(row);
+            return ticked;
+        };
+        QList<bool> defaults;
+        for (int row = 0; row < w.RowCount(); ++row) {
+            QCOMPARE(w.RowTransaction(row)->AmountOut, rows[row].out);
+            QCOMPARE(w.RowTransaction(row)->Category, rows[row].category);
+            defaults << rows[row].ticked;
+        }
+        QCOMPARE(ticks(), defaults);
+        QCOMPARE(w.RowTransaction(1)->Notes, QStringLiteral("Supermarket: Ref: 77: Food"));
+        QVERIFY(w.RowItem(3)->toolTip(5).contains(QStringLiteral("do not add up")));
+        QVERIFY(!w.RowItem(6)->toolTip(5).contains(QStringLiteral("do not add up")));
+
+        // The whole or its parts, never both.
+        w.SetRowTicked(0, true);
+        QCOMPARE(ticks().mid(0, 3), QList<bool>({ true, false, false }));
+        w.SetRowTicked(2, true);
+        QCOMPARE(ticks().mid(0, 3), QList<bool>({ false, false, true }));
+        w.SetRowTicked(4, true);
+        QCOMPARE(ticks().mid(3, 3), QList<bool>({ false, true, false }));
+        w.SelectAllBox()->setChecked(false);
+        QCOMPARE(ticks(), QList<bool>(w.RowCount(), false));
+        w.SelectAllBox()->setChecked(true);
+        QCOMPARE(ticks(), defaults);
+
+        // Of the first split one part is left out: it is counted as left unticked.
+        w.SetRowTicked(2, false);
+        w.AddImportedTransactions(storeRow);
+        QCOMPARE(import.Stored(), 3);
+        QCOMPARE(w.Summary().Stored, 3);
+        QCOMPARE(w.Summary().AlreadyInBudget, 0);
+        QCOMPARE(w.Summary().LeftUnticked, 1);
+        QCOMPARE(import.Stored(QStringLiteral("inflow=0 and outflow=0")), 0);
+        QCOMPARE(import.Stored(
+                     QStringLiteral("reference='77/1' and catid=%1 and outflow=60").arg(groceries)),
+            1);
+        QCOMPARE(import.Stored(QStringLiteral("reference='78' and outflow=50")), 1);
+
+        // A second import knows the parts, the whole and the plain row.
+        TfmImportTransactions again(import.dm());
+        again.ShowFile(file);
+        QCOMPARE(again.RowCount(), int(std::size(rows)));
+        for (int row = 0; row < again.RowCount(); ++row) {
+            QCOMPARE(again.RowTransaction(row)->AlreadyAdded, aaInFile);
+            QVERIFY(!again.IsRowTicked(row));
+        }
+        QCOMPARE(again.AddImportedTransactions(storeRow), 0);
+        QCOMPARE(again.Summary().AlreadyInBudget, 3);
+    }
+
     void theCategoryMenuListsExpensesThenIncomesThenAddNew()
     {
         TImport import;
@@ -377,6 +461,9 @@ private slots:
         });
         const int lastId = TfmImportTransactions::ShowForImport(storeRow, import.dm());
         TfmImportTransactions::SetFileChooser(nullptr);
+        QCOMPARE(import.budget.hooks.MessageTexts(),
+            QStringList({ QStringLiteral("Transactions stored: 2\nSkipped, already in the budget "
+                                         "file: 0\nLeft unticked: 1") }));
 
         QVERIFY(lastId > 0);
         QCOMPARE(import.Stored(), 2);

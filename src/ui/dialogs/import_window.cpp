@@ -4,6 +4,8 @@
 #include "base/date_time.h"
 #include "base/format_float.h"
 #include "base/settings_store.h"
+#include "base/user_hooks.h"
+#include "base/utilities.h"
 #include "data/data_module.h"
 #include "import/import_parser.h"
 #include "model/business_model.h"
@@ -37,6 +39,8 @@
 #include <QVBoxLayout>
 #include <QWheelEvent>
 
+#include <cmath>
+
 namespace {
 
 enum TextId {
@@ -58,6 +62,13 @@ enum TextId {
     idNotes = 21016,
     idFileDialogTitle = 21017,
     idAlreadyImported = 21018,
+};
+
+// Texts of the data module's section.
+enum DataModuleTextId {
+    idImportSummary = 30100,
+    idSplitWhole = 30104,
+    idSplitNotAddingUp = 30105,
 };
 
 enum Column { colAccount, colDate, colCategory, colIn, colOut, colNotes, colCount };
@@ -181,6 +192,8 @@ void TfmImportTransactions::buildControls()
     lvTransactions = NamedWidget<QTreeWidget>(pcPages, "lvTransactions");
     lvTransactions->setColumnCount(colCount);
     lvTransactions->setRootIsDecorated(false);
+    // A split's parts stay shown below their whole.
+    lvTransactions->setExpandsOnDoubleClick(false);
     lvTransactions->setUniformRowHeights(true);
     lvTransactions->setSelectionBehavior(QAbstractItemView::SelectRows);
     lvTransactions->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -221,6 +234,10 @@ void TfmImportTransactions::buildControls()
             showPendingSource();
     });
     connect(chSelectAll, &QCheckBox::toggled, this, &TfmImportTransactions::selectAllToggled);
+    connect(
+        lvTransactions, &QTreeWidget::itemChanged, this, &TfmImportTransactions::rowTickChanged);
+    connect(lvTransactions, &QTreeWidget::itemCollapsed, this,
+        [](QTreeWidgetItem *item) { item->setExpanded(true); });
     connect(lvTransactions, &QWidget::customContextMenuRequested, this,
         &TfmImportTransactions::showCategoryMenu);
     connect(lvTransactions, &QTreeWidget::itemDoubleClicked, this,
@@ -306,6 +323,11 @@ int TfmImportTransactions::ShowForImport(
         TTransactionScope scope(dm.dbConnection);
         lastId = window.AddImportedTransactions(AddTransProc);
         scope.Commit();
+        const TSummary &done = window.Summary();
+        ShowMessageBox(FormatText(dm.Text(idImportSummary),
+                           { QString::number(done.Stored), QString::number(done.AlreadyInBudget),
+                               QString::number(done.LeftUnticked) }),
+            MessageBoxFlags::IconInformation);
     }
     if (storage && window.cbDateFormat->currentIndex() != startIndex)
         storage->WriteInteger(kDateFormatSetting, window.cbDateFormat->currentIndex());
@@ -341,13 +363,31 @@ void TfmImportTransactions::loadNamedFile()
 
 int TfmImportTransactions::AddImportedTransactions(const TAddTransProc &AddTransProc)
 {
+    FSummary = TSummary();
     int lastId = 0;
     for (int row = 0; row < RowCount(); ++row) {
         if (!FRows[row] || !IsRowTicked(row))
             continue;
         const int id = AddTransProc(FDm, FRows[row].get());
-        if (id > 0)
+        if (id > 0) {
             lastId = id;
+            ++FSummary.Stored;
+        }
+    }
+    // A statement entry is its row, or a whole with its parts.
+    for (int row = 0; row < RowCount(); row += 1 + FSplits[row].Parts) {
+        if (FRows[row] && FRows[row]->AlreadyAdded == aaInFile) {
+            ++FSummary.AlreadyInBudget;
+            continue;
+        }
+        const int parts = FSplits[row].Parts;
+        if (IsRowTicked(row))
+            continue;
+        int untickedParts = 0;
+        for (int part = row + 1; part <= row + parts; ++part)
+            untickedParts += IsRowTicked(part) ? 0 : 1;
+        // Nothing of it ticked is one entry left out; else the parts left out.
+        FSummary.LeftUnticked += untickedParts == parts ? 1 : untickedParts;
     }
     return lastId;
 }
@@ -410,6 +450,48 @@ void TfmImportTransactions::readStatement(const QString &fileName, const QString
 void TfmImportTransactions::TryImportCallback(std::unique_ptr<TParsedTransaction> PT)
 {
     static QElapsedTimer sinceEvents;
+    std::vector<std::unique_ptr<TParsedTransaction>> parts = std::move(PT->Split());
+    PT->Split().clear();
+    const int whole = addRow(std::move(PT), nullptr);
+    for (auto &part : parts)
+        addRow(std::move(part), FItems[whole]);
+
+    // The whole and its parts are known together: a second import finds
+    // whichever of them the first one stored.
+    const int last = whole + static_cast<int>(parts.size());
+    bool known = false;
+    for (int row = whole; row <= last; ++row) {
+        const QString &reference = FRows[row]->Reference;
+        known = known || (!reference.isEmpty() && FDm.SearchTransactionReference(reference) != 0);
+    }
+    double partsSum = 0;
+    for (int row = whole + 1; row <= last; ++row)
+        partsSum += FRows[row]->AmountIn - FRows[row]->AmountOut;
+    TRowSplit &split = FSplits[whole];
+    split.Parts = static_cast<int>(parts.size());
+    split.PartsAddUp = split.Parts > 0
+        && std::abs(partsSum - (FRows[whole]->AmountIn - FRows[whole]->AmountOut)) < 0.005;
+    // A card is paid from the bank account; importing both would count it twice.
+    const bool wanted = !known && !isCardPayment(*FRows[whole]);
+    for (int row = whole; row <= last; ++row) {
+        FRows[row]->AlreadyAdded = known ? aaInFile : aaNew;
+        FSplits[row].Ticked = wanted && defaultTick(row);
+        FItems[row]->setCheckState(0, FSplits[row].Ticked ? Qt::Checked : Qt::Unchecked);
+        paintRow(FItems[row], row, *FRows[row]);
+    }
+    lvTransactions->addTopLevelItem(FItems[whole]);
+    FItems[whole]->setExpanded(true);
+
+    if (!sinceEvents.isValid() || sinceEvents.elapsed() >= kEventInterval) {
+        QApplication::processEvents();
+        sinceEvents.start();
+    }
+}
+
+// A row for one statement entry or split part, not yet in the list; a part's
+// item goes below the item of its whole.
+int TfmImportTransactions::addRow(std::unique_ptr<TParsedTransaction> PT, QTreeWidgetItem *whole)
+{
     const TParsedTransaction *parsed = PT.get();
     auto T = std::make_unique<TTransaction>();
     AdaptParsedTransaction(std::move(PT), *T);
@@ -418,25 +500,58 @@ void TfmImportTransactions::TryImportCallback(std::unique_ptr<TParsedTransaction
     auto *L = new QTreeWidgetItem;
     L->setData(0, kRowIndexRole, row);
     L->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
+    L->setCheckState(0, Qt::Unchecked);
     FDm.FindOrAddCategory(T.get());
     if (T->Category > 0)
         T->Notes = parsed->NotesWithoutCategory();
     FillTransactionListItem(L, *T);
-
-    bool ticked = T->Reference.isEmpty() || FDm.SearchTransactionReference(T->Reference) == 0;
-    T->AlreadyAdded = ticked ? aaNew : aaInFile;
-    // A card is paid from the bank account; importing both would count it twice.
-    if (ticked && T->AccountType == patCreditCard
-        && T->Notes.contains(QLatin1String("PAYMENT"), Qt::CaseInsensitive))
-        ticked = false;
-    L->setCheckState(0, ticked ? Qt::Checked : Qt::Unchecked);
-    paintRow(L, row, *T);
+    TRowSplit split;
+    if (whole) {
+        split.Whole = whole->data(0, kRowIndexRole).toInt();
+        whole->addChild(L);
+    }
     FRows.push_back(std::move(T));
-    lvTransactions->addTopLevelItem(L);
+    FItems.push_back(L);
+    FSplits.push_back(split);
+    return row;
+}
 
-    if (!sinceEvents.isValid() || sinceEvents.elapsed() >= kEventInterval) {
-        QApplication::processEvents();
-        sinceEvents.start();
+bool TfmImportTransactions::isCardPayment(const TTransaction &T) const
+{
+    return T.AccountType == patCreditCard
+        && T.Notes.contains(QLatin1String("PAYMENT"), Qt::CaseInsensitive);
+}
+
+// A new row's tick: a split's parts in place of its whole when they add up to
+// it, else the whole; every other row ticked.
+bool TfmImportTransactions::defaultTick(int row) const
+{
+    const TRowSplit &split = FSplits[row];
+    if (split.Whole >= 0)
+        return FSplits[split.Whole].PartsAddUp;
+    return split.Parts == 0 || !split.PartsAddUp;
+}
+
+// The whole of a split or its parts, never both: ticking one unticks the other.
+void TfmImportTransactions::rowTickChanged(QTreeWidgetItem *item, int column)
+{
+    const int row = item->data(0, kRowIndexRole).toInt();
+    if (column != 0 || row < 0 || row >= RowCount())
+        return;
+    const bool ticked = item->checkState(0) == Qt::Checked;
+    if (ticked == FSplits[row].Ticked)
+        return;
+    FSplits[row].Ticked = ticked;
+    if (!ticked || FSyncingTicks)
+        return;
+    FSyncingTicks = true;
+    const auto done = qScopeGuard([this] { FSyncingTicks = false; });
+    const TRowSplit &split = FSplits[row];
+    if (split.Whole >= 0) {
+        SetRowTicked(split.Whole, false);
+    } else {
+        for (int part = row + 1; part <= row + split.Parts; ++part)
+            SetRowTicked(part, false);
     }
 }
 
@@ -484,10 +599,15 @@ void TfmImportTransactions::paintRow(QTreeWidgetItem *L, int row, const TTransac
     const QBrush back = row % 2 == 1 ? QBrush(kOddRowColor) : QBrush();
     const bool imported = T.AlreadyAdded == aaInFile;
     const QBrush text = imported ? palette().brush(QPalette::Disabled, QPalette::Text) : QBrush();
+    QString tip;
+    if (imported)
+        tip = FTexts[idAlreadyImported];
+    else if (FSplits[row].Parts > 0)
+        tip = FDm.Text(FSplits[row].PartsAddUp ? idSplitWhole : idSplitNotAddingUp);
     for (int column = 0; column < colCount; ++column) {
         L->setBackground(column, back);
         L->setForeground(column, text);
-        L->setToolTip(column, imported ? FTexts[idAlreadyImported] : QString());
+        L->setToolTip(column, tip);
     }
 }
 
@@ -503,6 +623,8 @@ void TfmImportTransactions::sizeColumns()
 void TfmImportTransactions::ClearListView()
 {
     lvTransactions->clear();
+    FItems.clear();
+    FSplits.clear();
     FRows.clear();
 }
 
@@ -609,7 +731,7 @@ void TfmImportTransactions::selectAllToggled(bool checked)
 {
     for (int row = 0; row < RowCount(); ++row)
         if (FRows[row] && FRows[row]->AlreadyAdded == aaNew)
-            SetRowTicked(row, checked);
+            SetRowTicked(row, checked && defaultTick(row));
 }
 
 // ---- Rows ----------------------------------------------------------------------
@@ -623,7 +745,7 @@ TTransaction *TfmImportTransactions::RowTransaction(int row) const
 
 QTreeWidgetItem *TfmImportTransactions::RowItem(int row) const
 {
-    return lvTransactions->topLevelItem(row);
+    return row >= 0 && row < static_cast<int>(FItems.size()) ? FItems[row] : nullptr;
 }
 
 bool TfmImportTransactions::IsRowTicked(int row) const

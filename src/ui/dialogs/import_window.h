@@ -2,7 +2,8 @@
 // The import window: reads a bank statement, lists every transaction with a
 // check box, marks those already in the budget file, proposes categories from
 // the file and from learned patterns, lets the user correct them and stores
-// the ticked ones.
+// the ticked ones. A split transaction shows as its whole with its parts
+// below it: the parts are ticked in its place unless they do not add up.
 #pragma once
 
 #include "i18n/translatable.h"
@@ -39,12 +40,21 @@ public:
     using TFileChooser
         = std::function<QString(QWidget *parent, const QString &title, const QString &filter)>;
 
+    // What a "Proceed" did with the statement's entries; a split counts once
+    // unless some of its parts were stored and others left unticked.
+    struct TSummary {
+        int Stored = 0;
+        int AlreadyInBudget = 0;
+        int LeftUnticked = 0;
+    };
+
     explicit TfmImportTransactions(Tdm &dm, QWidget *parent = nullptr);
     ~TfmImportTransactions() override;
 
     // The import: the window modal, the file dialog at once; on "Proceed" every
-    // ticked row goes to AddTransProc in one database transaction. The id of
-    // the last transaction stored, or 0.
+    // ticked row goes to AddTransProc in one database transaction, then a
+    // message sums up what was stored and skipped. The id of the last
+    // transaction stored, or 0.
     static int ShowForImport(const TAddTransProc &AddTransProc, Tdm &dm, QWidget *parent = nullptr);
     // The file dialog of the import (a test may play it).
     static void SetFileChooser(const TFileChooser &chooser);
@@ -58,6 +68,8 @@ public:
     void ClearListView();
     // Hands every ticked row to AddTransProc in list order; the last id.
     int AddImportedTransactions(const TAddTransProc &AddTransProc);
+    // What the last AddImportedTransactions did.
+    const TSummary &Summary() const { return FSummary; }
     // Double-click on a row: the transaction dialog, then learning.
     void EditRow(int row);
 
@@ -113,10 +125,27 @@ private:
     void addNewCategory();
     void sizeColumns();
     int selectedRow() const;
+    int addRow(std::unique_ptr<TParsedTransaction> PT, QTreeWidgetItem *whole);
+    bool isCardPayment(const TTransaction &T) const;
+    void rowTickChanged(QTreeWidgetItem *item, int column);
+    bool defaultTick(int row) const;
+
+    // A row's place in a split: the row of its whole for a part, the number
+    // of parts that follow it for a whole.
+    struct TRowSplit {
+        int Whole = -1;
+        int Parts = 0;
+        bool PartsAddUp = true;
+        bool Ticked = false; // as last seen, so that only a change of tick acts
+    };
 
     Tdm &FDm;
     TWindowTexts FTexts;
     std::vector<std::unique_ptr<TTransaction>> FRows;
+    std::vector<QTreeWidgetItem *> FItems;
+    std::vector<TRowSplit> FSplits;
+    TSummary FSummary;
+    bool FSyncingTicks = false;
     std::unique_ptr<TfmImportLoading> FLoading;
     bool FActivated = false;
     // The file's text until the Source page first shows it.
