@@ -23,6 +23,9 @@ bool Tdm::CreateDataBaseFile(const QString &filename)
 bool Tdm::ChangeDatabaseTo(TBudgetFile *B)
 {
     SaveCurrentTransactionId();
+    // Choosing the open file again keeps its history.
+    if (!B || GetDBFileName() != B->FileName)
+        History.End(TUndoEnd::OtherFile);
     CurrentBudgetFile = B;
     SaveBudgetFiles();
     DBConnectionClose();
@@ -62,6 +65,7 @@ bool Tdm::SetDBPassword(const QString &newpass)
         return false;
     }
     Dirty = false;
+    History.End(TUndoEnd::PasswordChanged);
     DBConnectionClose();
     password = newpass;
     ProtectBackups(oldpass, newpass);

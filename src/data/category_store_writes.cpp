@@ -30,6 +30,7 @@ bool Tdm::CheckExistingRecurringTransactions(int catid)
 
 int Tdm::AddCategory(TCategory *T, bool ReloadCategories)
 {
+    const TUndoStep step(History, TUndoKind::AddCategory, T->Name.left(kMaxNameLength));
     if (!tbCategories->Active())
         tbCategories->Open();
     tbCategories->Append();
@@ -53,6 +54,7 @@ int Tdm::AddCategoryInitial(TCategory *T) { return AddCategory(T, false); }
 void Tdm::UpdateCategory(TCategory *T)
 {
     if (CheckConnection() && T) {
+        const TUndoStep step(History, TUndoKind::EditCategory, T->Name.left(kMaxNameLength));
         tbCategories->Close();
         tbCategories->Open();
         if (tbCategories->Locate(QStringLiteral("catid"), T->Id)) {
@@ -78,7 +80,10 @@ void Tdm::DeleteCategory(int catid)
 {
     if (!CheckConnection())
         return;
-    dbConnection.Execute(QStringLiteral("DELETE FROM categories where catid=%1").arg(catid));
+    {
+        const TUndoStep step(History, TUndoKind::DeleteCategory, GetCategoryNameById(0, catid));
+        dbConnection.Execute(QStringLiteral("DELETE FROM categories where catid=%1").arg(catid));
+    }
     Dirty = true;
     LoadCategories();
 }
@@ -87,6 +92,8 @@ bool Tdm::ReplaceCategory(int catid, int newcatid)
 {
     if (catid <= 0 || !CheckConnection())
         return false;
+    // Only ever done to delete the category: named so in the history.
+    const TUndoStep step(History, TUndoKind::DeleteCategory, GetCategoryNameById(0, catid));
     try {
         // Both tables move together, or neither does.
         TTransactionScope transaction(dbConnection);
@@ -111,6 +118,7 @@ bool Tdm::CategoriesInitialSetup()
 {
     if (!CheckConnection())
         return false;
+    const TUndoStep step(History, TUndoKind::InitialCategories);
     // The chosen categories are stored in one transaction that starts with the
     // first of them, so none is open while the user is still choosing.
     std::optional<TTransactionScope> transaction;

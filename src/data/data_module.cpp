@@ -90,6 +90,41 @@ const QHash<int, QString> &defaultTexts()
                            "version cannot open.") },
         { 30073, QStringLiteral("The file %s is not a budget file, or it is damaged.") },
         { 30074, QStringLiteral("The password is wrong or the file is damaged.") },
+        { 30200, QStringLiteral("&Edit") },
+        { 30201, QStringLiteral("&Undo %s") },
+        { 30202, QStringLiteral("&Redo %s") },
+        { 30203, QStringLiteral("&Undo") },
+        { 30204, QStringLiteral("&Redo") },
+        { 30205, QStringLiteral("Change") },
+        { 30206, QStringLiteral("Add Transaction") },
+        { 30207, QStringLiteral("Edit Transaction") },
+        { 30208, QStringLiteral("Delete Transaction") },
+        { 30209, QStringLiteral("Delete (%d transactions)") },
+        { 30210, QStringLiteral("Set Category (%d transactions)") },
+        { 30211, QStringLiteral("Add Category %s") },
+        { 30212, QStringLiteral("Edit Category %s") },
+        { 30213, QStringLiteral("Delete Category %s") },
+        { 30214, QStringLiteral("Add Recurring Transaction") },
+        { 30215, QStringLiteral("Edit Recurring Transaction") },
+        { 30216, QStringLiteral("Delete Recurring Transaction") },
+        { 30217, QStringLiteral("Process Recurring Transaction (%d transactions)") },
+        { 30218, QStringLiteral("Approve Due Transactions (%d transactions)") },
+        { 30219, QStringLiteral("Import (%d transactions)") },
+        { 30220, QStringLiteral("Delete Date Range (%d transactions)") },
+        { 30221, QStringLiteral("Initial Categories") },
+        { 30222, QStringLiteral("The undo history ended: the budget file was closed.") },
+        { 30223, QStringLiteral("The undo history ended: another budget file was chosen.") },
+        { 30224, QStringLiteral("The undo history ended: the budget file was compacted.") },
+        { 30225,
+            QStringLiteral("The undo history ended: the budget file was restored from a backup.") },
+        { 30226,
+            QStringLiteral(
+                "The undo history ended: the password of the budget file was changed.") },
+        { 30227,
+            QStringLiteral("The undo history ended: another program changed the budget file.") },
+        { 30228,
+            QStringLiteral("The undo history ended: a change could not be recorded or taken back. "
+                           "The budget file is as it was.") },
         { 30100,
             QStringLiteral("Transactions stored: %d\nSkipped, already in the budget file: %d\n"
                            "Left unticked: %d") },
@@ -261,6 +296,7 @@ void Tdm::DataModuleDestroy()
     BudgetFiles.clear();
     FSchema.reset();
     GetTranslator()->RemoveForm(this);
+    History.End(TUndoEnd::Closed);
     DBConnectionClose();
     FInstance.reset();
 }
@@ -339,9 +375,14 @@ void Tdm::CheckDatabase()
     TADODBSchema schema(dbConnection);
     schema.PerformCheck(*FSchema);
     prepareMonthTotals();
+    History.Attach();
 }
 
-void Tdm::DBConnectionClose() { dbConnection.Close(); }
+void Tdm::DBConnectionClose()
+{
+    History.Detach();
+    dbConnection.Close();
+}
 
 void Tdm::Translate(quint16 iKey, const QString &value)
 {

@@ -8,6 +8,7 @@
 #include "data/category_list.h"
 #include "data/data_set.h"
 #include "data/query.h"
+#include "data/undo_history.h"
 #include "i18n/translatable.h"
 #include "model/business_model.h"
 #include "schema/application_schema.h"
@@ -393,6 +394,15 @@ public:
     void RecoverBudgetFile(const QString &fileName);
     TBackupSettings BackupSettings;
 
+    // ---- Undo and redo (data/undo_commands.cpp) ---------------------------
+    // Takes the last step back or does the last undone one again, then
+    // reloads the lists the module keeps; Done is false when nothing happened.
+    TUndoPlace UndoLastStep();
+    TUndoPlace RedoLastStep();
+    // "Add Transaction", "Import (120 transactions)", ...
+    QString UndoStepName(const TUndoStepInfo &step) const;
+    QString UndoEndText(TUndoEnd reason) const;
+
     // ---- Texts -----------------------------------------------------------
     void Translate(quint16 iKey, const QString &value) override;
     QString GetTranslateSectionName() const override { return QStringLiteral("TDM"); }
@@ -403,6 +413,8 @@ public:
     TApplicationSchema *Schema() const { return FSchema.get(); }
     TSettingsStore *Storage() const { return FStorage.get(); }
     TDatabase dbConnection;
+    // Every change to the open file, step by step.
+    TUndoHistory History { dbConnection };
     int LaunchCounter = 0;
     TDataSet *tmTransactions = nullptr;
     QString password;

@@ -78,6 +78,8 @@ void Tdm::UpdateCategoryImportPatternToDB(TCategoryImportPattern *aCIP)
         QStringLiteral("catimle"), QStringLiteral("cilid"), aCIP->Id > 0 ? aCIP->Id : 0);
     if (!row)
         return;
+    // Patterns are learned while an import is prepared: part of its step.
+    const TUndoStep step(History, TUndoKind::Import);
     const bool isNew = aCIP->Id <= 0 || row->IsEmpty();
     if (isNew)
         row->Append();

@@ -57,9 +57,12 @@ int Tdm::ProcessScheduleItem(
     if (kind == kRandomKind || field(*D, "hold")->AsInteger() != 0)
         return 0;
 
+    std::optional<TUndoStep> step;
     std::optional<TTransactionScope> scope;
-    if (!TryOnly)
+    if (!TryOnly) {
+        step.emplace(History, TUndoKind::ProcessRecurring);
         scope.emplace(dbConnection);
+    }
 
     TDateTime day = DateOf(field(*D, "tnext")->AsDateTime());
     const TField *endField = field(*D, "tend");
@@ -116,6 +119,7 @@ int Tdm::AddScheduledTransaction(TTransaction *t)
 {
     if (!t || !CheckConnection())
         return 0;
+    const TUndoStep step(History, TUndoKind::ApproveDue);
     const int id = AddTransactionToDB(t);
     if (id <= 0)
         return id;
@@ -166,6 +170,7 @@ int Tdm::ProcessSchedule(TDataSet *D)
         return 0;
     if (!D->Active())
         D->Open();
+    const TUndoStep step(History, TUndoKind::ProcessRecurring);
     int total = 0;
     const bool filtered = D->Filtered();
     D->DisableControls();
@@ -201,6 +206,7 @@ int Tdm::ApproveScheduledTransactions(int atid)
         return 0;
 
     int lastId = 0;
+    const TUndoStep step(History, TUndoKind::ApproveDue);
     TTransactionScope scope(dbConnection);
     for (const int index : approved) {
         if (index < 0 || index >= static_cast<int>(shown.size()))

@@ -19,6 +19,7 @@ int Tdm::AddScheduleToDB(TSchedule *t)
         return 0;
     std::unique_ptr<TQuery> row
         = GetOneForUpdate(QStringLiteral("schedule"), QStringLiteral("atid"), 0);
+    const TUndoStep step(History, TUndoKind::AddRecurring);
     row->Append();
     FillScheduleDataset(t, row.get());
     row->Post();
@@ -35,6 +36,7 @@ void Tdm::UpdateScheduleInDB(TSchedule *t)
         = GetOneForUpdate(QStringLiteral("schedule"), QStringLiteral("atid"), t->Id);
     if (!row || row->IsEmpty())
         return;
+    const TUndoStep step(History, TUndoKind::EditRecurring);
     row->Edit();
     FillScheduleDataset(t, row.get());
     row->Post();
@@ -43,6 +45,7 @@ void Tdm::UpdateScheduleInDB(TSchedule *t)
 
 void Tdm::DeleteSchedule(int atId)
 {
+    const TUndoStep step(History, TUndoKind::DeleteRecurring);
     dbConnection.Execute(QStringLiteral("DELETE FROM schedule WHERE atid=:atid"),
         { { QStringLiteral(":atid"), atId } });
     Dirty = true;

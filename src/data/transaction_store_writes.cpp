@@ -30,6 +30,7 @@ int Tdm::AddTransactionToDB(TTransaction *t)
         = GetOneForUpdate(QStringLiteral("transactions"), QStringLiteral("tid"), 0);
     if (!row)
         return 0;
+    const TUndoStep step(History, TUndoKind::AddTransaction);
     row->Append();
     FillTransactionDataset(t, row.get(), false);
     row->Post();
@@ -46,6 +47,7 @@ void Tdm::UpdateTransactionInDB(TTransaction *t)
         = GetOneForUpdate(QStringLiteral("transactions"), QStringLiteral("tid"), t->Id);
     if (!row || row->IsEmpty())
         return;
+    const TUndoStep step(History, TUndoKind::EditTransaction);
     row->Edit();
     FillTransactionDataset(t, row.get(), false);
     row->Post();
@@ -56,6 +58,7 @@ void Tdm::DeleteTransaction(int tId)
 {
     if (!CheckConnection())
         return;
+    const TUndoStep step(History, TUndoKind::DeleteTransaction);
     dbConnection.Execute(QStringLiteral("DELETE FROM transactions where tid=%1").arg(tId));
     Dirty = true;
 }
@@ -80,6 +83,7 @@ void Tdm::UpdateTransactionCategoryInDB(int tId, int catid)
 {
     if (!CheckConnection())
         return;
+    const TUndoStep step(History, TUndoKind::SetCategory);
     dbConnection.Execute(
         QStringLiteral("UPDATE transactions SET catid=%1, stamp=now() where tid=%2")
             .arg(catid)
@@ -91,6 +95,7 @@ void Tdm::DeleleTransactionsInDateRange(TDateTime d1, TDateTime d2)
 {
     if (!CheckConnection())
         return;
+    const TUndoStep step(History, TUndoKind::DeleteRange);
     dbConnection.Execute(QStringLiteral("DELETE FROM transactions WHERE ") + kDayRangeCondition,
         dayRangeParams(d1, d2));
     Dirty = true;
@@ -100,6 +105,7 @@ void Tdm::DeleteAllTransactions()
 {
     if (!CheckConnection())
         return;
+    const TUndoStep step(History, TUndoKind::DeleteRange);
     dbConnection.Execute(QStringLiteral("DELETE FROM transactions"));
     Dirty = true;
 }

@@ -45,5 +45,6 @@ bool Tdm::CompactDatabase()
         ShowMessageBox(reason, MessageBoxFlags::IconInformation | MessageBoxFlags::Ok);
         return false;
     }
+    History.End(TUndoEnd::Compacted);
     return true;
 }

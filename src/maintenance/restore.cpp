@@ -38,6 +38,8 @@ bool Tdm::RestoreDatabase(const QString &backupFile, const QString &target)
     }
     if (hadTarget)
         MoveToTrash(aside);
+    if (target == GetDBFileName())
+        History.End(TUndoEnd::Restored);
     return true;
 }
 
