@@ -11,6 +11,7 @@
 #include <QMap>
 #include <QSet>
 
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <optional>
 #include <ostream>
@@ -400,7 +401,7 @@ TEST_F(TranslatorTest, BuiltInEnglishFileHoldsEverySection)
         int first;
         int last;
         QList<int> absent;
-        QList<int> later = {}; // ids added after the section's first range, in order
+        QList<int> later = {}; // ids added after the section's first range
     };
     const Expected expected[] = {
         { "credits", 1, 2, {} },
@@ -410,7 +411,7 @@ TEST_F(TranslatorTest, BuiltInEnglishFileHoldsEverySection)
         { "TfmBudgetFileManager", 13001, 13012, {} },
         { "TfmBulkDelete", 14001, 14006, {} },
         { "TfmCategory", 15001, 15015, {} },
-        { "TfmCSVConfig", 16002, 16011, {} },
+        { "TfmCSVConfig", 16001, 16011, {} },
         { "TfmDBPassword", 17001, 17004, {} },
         { "TfmReplaceDeletingCategory", 18001, 18008, { 18004 } },
         { "TfmImportLoading", 20001, 20003, {} },
@@ -426,10 +427,10 @@ TEST_F(TranslatorTest, BuiltInEnglishFileHoldsEverySection)
         { "TDM", 30001, 30046, { 30009, 30013, 30014, 30019 },
             { 30050, 30051, 30052, 30053, 30054, 30060, 30061, 30062, 30070, 30071, 30072, 30073,
                 30074 } },
-        { "TfmSelfUpdate", 31001, 31007, {}, { 31009, 31010 } },
+        { "TfmSelfUpdate", 31001, 31010, {} },
         { "TfmSelfTranslate", 32001, 32014, { 32004, 32006 } },
         { "TfmUpdateCheck", 64001, 64006, {} },
-        { "TfmAbout", 65001, 65014, {} },
+        { "TfmAbout", 10001, 10014, {} },
         { "TfmCrashReport", 33001, 33007, {} },
         { "TfmHelp", 34001, 34005, {} },
     };
@@ -454,6 +455,8 @@ TEST_F(TranslatorTest, BuiltInEnglishFileHoldsEverySection)
                 wanted.append(id);
         }
         wanted += section.later;
+        // Each section keeps its ids in ascending order.
+        std::sort(wanted.begin(), wanted.end());
         QList<int> found;
         for (const QString &line : *entries) {
             const TLanguageEntry entry = ParseLanguageEntry(line);

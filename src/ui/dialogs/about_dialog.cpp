@@ -22,20 +22,20 @@
 namespace {
 
 enum TextId {
-    idCaption = 65001,
-    idVersion = 65002,
-    idDescription = 65003,
-    idWebSite = 65004,
-    idCredits = 65005,
-    idLicences = 65006,
-    idClose = 65007,
-    idFreeSoftware = 65008,
-    idTranslation = 65009,
-    idBuiltWith = 65010,
-    idWrittenBy = 65011,
-    idLibrary = 65012,
-    idPartVersion = 65013,
-    idLicence = 65014,
+    idCaption = 10001,
+    idVersion = 10002,
+    idDescription = 10003,
+    idWebSite = 10004,
+    idCredits = 10005,
+    idLicences = 10006,
+    idClose = 10007,
+    idFreeSoftware = 10008,
+    idTranslation = 10009,
+    idBuiltWith = 10010,
+    idWrittenBy = 10011,
+    idLibrary = 10012,
+    idPartVersion = 10013,
+    idLicence = 10014,
 };
 
 // The language file's own credit line: the translator's name.
