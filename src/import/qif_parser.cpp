@@ -81,6 +81,13 @@ double ReadAmount(QStringView text)
     return std::isfinite(value) ? value : 0.0;
 }
 
+// A signed amount as money in or out.
+void SetSignedAmount(TParsedTransaction &t, double amount)
+{
+    t.SetAmountIn(amount > 0 ? amount : 0.0);
+    t.SetAmountOut(amount < 0 ? -amount : 0.0);
+}
+
 class TQIFReader {
 public:
     TQIFReader(TTextLines &lines, const QString &fileName, const TLoadCallback &loadCallback,
@@ -245,12 +252,9 @@ TQIFReader::TLineResult TQIFReader::HandleRegisterLine(const TLineParts &parts)
         else
             t.SetCheckNum(value());
         break;
-    case u'T': {
-        const double amount = ReadAmount(parts.Value);
-        t.SetAmountIn(amount > 0 ? amount : 0.0);
-        t.SetAmountOut(amount < 0 ? -amount : 0.0);
+    case u'T':
+        SetSignedAmount(t, ReadAmount(parts.Value));
         break;
-    }
     case u'A':
         t.AppendAddress(parts.Value);
         break;
@@ -355,16 +359,12 @@ void TQIFReader::CompleteSplitParts(TParsedTransaction &whole)
     double sum = 0;
     for (const auto &part : parts)
         sum += part->SplitAmount();
-    if (whole.Amount() == 0) {
-        whole.SetAmountIn(sum > 0 ? sum : 0.0);
-        whole.SetAmountOut(sum < 0 ? -sum : 0.0);
-    }
+    if (whole.Amount() == 0)
+        SetSignedAmount(whole, sum);
     const QString reference = whole.Reference();
     int number = 0;
     for (const auto &part : parts) {
-        const double amount = part->SplitAmount();
-        part->SetAmountIn(amount > 0 ? amount : 0.0);
-        part->SetAmountOut(amount < 0 ? -amount : 0.0);
+        SetSignedAmount(*part, part->SplitAmount());
         part->SetDate(whole.Date());
         part->SetPayee(whole.Payee());
         part->SetCheckNum(whole.CheckNum());
