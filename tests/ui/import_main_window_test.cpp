@@ -1,9 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "base/utilities.h"
 #include "main_window_fixture.h"
 #include "support/qtest_main.h"
 #include "ui/dialogs/import_window.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QPushButton>
 #include <QTimer>
 
@@ -49,8 +52,12 @@ private slots:
         text += "</BANKTRANLIST>\n</STMTRS></STMTTRNRS></BANKMSGSRSV1></OFX>\n";
         out.write(text);
         out.close();
-        TfmImportTransactions::SetFileChooser(
-            [file](QWidget *, const QString &, const QString &) { return file; });
+        QStringList offeredFolders;
+        TfmImportTransactions::SetFileChooser([file, &offeredFolders](QWidget *, const QString &,
+                                                  const QString &, const QString &startFolder) {
+            offeredFolders << startFolder;
+            return file;
+        });
         int rowsRead = -1;
         QTimer::singleShot(0, [&rowsRead] {
             auto *window = qobject_cast<TfmImportTransactions *>(QApplication::activeModalWidget());
@@ -61,12 +68,60 @@ private slots:
             window->findChild<QPushButton *>(QStringLiteral("btProceed"))->click();
         });
         w.ImportTransactions();
-        TfmImportTransactions::SetFileChooser(nullptr);
 
         QCOMPARE(rowsRead, 2);
         QCOMPARE(f.Rows().RecordCount(), 2);
         QCOMPARE(
             f.Rows().FieldByName(QStringLiteral("reference"))->AsString(), QStringLiteral("M2"));
+        QCOMPARE(f.hooks().MessageTexts(),
+            QStringList({ QStringLiteral("Transactions stored: 2\nSkipped, already in the budget "
+                                         "file: 0\nLeft unticked: 0") }));
+
+        // The same file again: its folder is offered, and nothing is stored twice.
+        QTimer::singleShot(0, [] {
+            auto *window = qobject_cast<TfmImportTransactions *>(QApplication::activeModalWidget());
+            QVERIFY(window);
+            QTRY_COMPARE(window->RowCount(), 2);
+            window->findChild<QPushButton *>(QStringLiteral("btProceed"))->click();
+        });
+        w.ImportTransactions();
+        TfmImportTransactions::SetFileChooser(nullptr);
+        QCOMPARE(offeredFolders,
+            QStringList({ QDir::cleanPath(GetDocumentsFolder()), QFileInfo(file).absolutePath() }));
+        QCOMPARE(f.hooks().MessageTexts().last(),
+            QStringLiteral("Transactions stored: 0\nSkipped, already in the budget file: 2\n"
+                           "Left unticked: 0"));
+    }
+
+    void exportProposesANameAfterTheShownViewAndSaysWhereTheFileWent()
+    {
+        TMainWindowFixture f;
+        const int food = f.AddCategory(QStringLiteral("Food"), ctpExpense);
+        f.AddTransaction(dayOfThisMonth(1), ttExpense, food, 12.5, QStringLiteral("Market"));
+        TTestMainWindow &w = f.Open();
+        const QString month = QDate::currentDate().toString(QStringLiteral("yyyy-MM"));
+        const QString folder = MakeTempFolder();
+
+        w.SelectPage(0);
+        w.ExportToCsv(); // cancelled: nothing written, nothing said
+        QCOMPARE(w.OfferedExportFile,
+            QDir::cleanPath(GetDocumentsFolder()) + QStringLiteral("/Transactions ") + month
+                + QStringLiteral(".csv"));
+        QVERIFY(f.hooks().MessageTexts().isEmpty());
+
+        w.ExportFile = folder + QStringLiteral("/mine.csv");
+        w.ExportToCsv();
+        QVERIFY(readAll(w.ExportFile).contains(",Food,Market, ,12.50\r\n"));
+        QCOMPARE(f.hooks().MessageTexts(),
+            QStringList({ QStringLiteral("The export was saved as:\n")
+                + QDir::toNativeSeparators(w.ExportFile) }));
+
+        // The next one opens where the last went, named after the page.
+        w.SelectPage(2);
+        w.ExportFile.clear();
+        w.ExportToCsv();
+        QCOMPARE(w.OfferedExportFile,
+            folder + QStringLiteral("/Categories ") + month + QStringLiteral(".csv"));
     }
 
     void exportWritesTheViewOfThePageShown()

@@ -450,7 +450,7 @@ private slots:
                 { { "S1", "-1.00", "ONE", "" }, { "S2", "-2.00", "TWO", "" },
                     { "S3", "-3.00", "THREE", "" } }));
         TfmImportTransactions::SetFileChooser(
-            [file](QWidget *, const QString &, const QString &) { return file; });
+            [file](QWidget *, const QString &, const QString &, const QString &) { return file; });
         QTimer::singleShot(0, [] {
             auto *window = qobject_cast<TfmImportTransactions *>(QApplication::activeModalWidget());
             QVERIFY(window);

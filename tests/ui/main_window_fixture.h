@@ -27,6 +27,8 @@ public:
     QList<std::pair<bool, bool>> UpdateChecks; // (silent, atstart) of each check
     QString RestoreFile;
     QString CopyFile;
+    QString ExportFile; // empty: the export's save dialog is cancelled
+    QString OfferedExportFile;
     QColor GridColor; // invalid: the colour dialog is cancelled
     QColor OfferedGridColor;
     bool Terminated = false;
@@ -42,6 +44,11 @@ protected:
     }
     QString ChooseRestoreFile(const QString &) override { return RestoreFile; }
     QString ChooseCopyFile(const QString &) override { return CopyFile; }
+    QString ChooseExportFile(const QString &suggested) override
+    {
+        OfferedExportFile = suggested;
+        return ExportFile;
+    }
     QColor ChooseGridColor(const QColor &initial) override
     {
         OfferedGridColor = initial;

@@ -2,6 +2,7 @@
 #include "ui/dialogs/import_window.h"
 
 #include "base/date_time.h"
+#include "base/file_dialog_folder.h"
 #include "base/format_float.h"
 #include "base/settings_store.h"
 #include "base/user_hooks.h"
@@ -86,9 +87,10 @@ const QColor kOddRowColor(0xCC, 0xFF, 0xCC);
 // The list grows while the file is read; events are let through this often.
 constexpr int kEventInterval = 25;
 
-QString chooseWithFileDialog(QWidget *parent, const QString &title, const QString &filter)
+QString chooseWithFileDialog(
+    QWidget *parent, const QString &title, const QString &filter, const QString &startFolder)
 {
-    return QFileDialog::getOpenFileName(parent, title, QString(), filter);
+    return QFileDialog::getOpenFileName(parent, title, startFolder, filter);
 }
 
 // Draws the list's grid lines under and to the right of every cell.
@@ -182,6 +184,7 @@ void TfmImportTransactions::buildControls()
 {
     edFileName = NamedWidget<TFileNameEdit>(this, "edFileName");
     edFileName->Filter = kFileFilter;
+    edFileName->StartFolder = FileDialogFolder(FDm.Storage());
     btLoad = NamedWidget<QPushButton>(this, "btLoad");
     laTip = NamedWidget<QLabel>(this, "laTip");
     QPalette tipPalette = laTip->palette();
@@ -226,8 +229,10 @@ void TfmImportTransactions::buildControls()
     connect(btLoad, &QPushButton::clicked, this, &TfmImportTransactions::loadNamedFile);
     connect(edFileName->LineEdit(), &QLineEdit::textChanged, this, [this] {
         // A file picked with the browse button is read at once.
-        if (!edFileName->LineEdit()->hasFocus())
+        if (!edFileName->LineEdit()->hasFocus()) {
+            RememberFileDialogFolder(FDm.Storage(), edFileName->text().trimmed());
             loadNamedFile();
+        }
     });
     connect(pcPages, &QTabWidget::currentChanged, this, [this] {
         if (pcPages->currentWidget() == meSource)
@@ -346,9 +351,11 @@ void TfmImportTransactions::showEvent(QShowEvent *event)
 
 void TfmImportTransactions::browseAndLoad()
 {
-    const QString chosen = fileChooser()(this, FTexts[idFileDialogTitle], kFileFilter);
+    const QString chosen = fileChooser()(
+        this, FTexts[idFileDialogTitle], kFileFilter, FileDialogFolder(FDm.Storage()));
     if (chosen.isEmpty())
         return;
+    RememberFileDialogFolder(FDm.Storage(), chosen);
     const QSignalBlocker quiet(edFileName->LineEdit());
     edFileName->setText(chosen);
     ShowFile(chosen);

@@ -36,9 +36,9 @@ class TfmImportTransactions : public QDialog, public ITranslatable {
 public:
     // Stores one transaction; its new id.
     using TAddTransProc = std::function<int(Tdm &dm, TTransaction *T)>;
-    // Chooses the statement to read; empty when cancelled.
-    using TFileChooser
-        = std::function<QString(QWidget *parent, const QString &title, const QString &filter)>;
+    // Chooses the statement to read, starting in startFolder; empty when cancelled.
+    using TFileChooser = std::function<QString(
+        QWidget *parent, const QString &title, const QString &filter, const QString &startFolder)>;
 
     // What a "Proceed" did with the statement's entries; a split counts once
     // unless some of its parts were stored and others left unticked.

@@ -212,7 +212,8 @@ public:
     // ---- Import and CSV export (main_window_import.cpp) ----------------
     // Reads a bank statement and stores the ticked transactions.
     void ImportTransactions();
-    // Tools > Export to CSV...: a save dialog, then ExportShownViewTo.
+    // Tools > Export to CSV...: a save dialog proposing a name after the
+    // shown page and period, then ExportShownViewTo and a message naming the file.
     void ExportToCsv();
     // The category summary of the shown month on the Categories page, the
     // transactions view otherwise.
@@ -250,6 +251,8 @@ protected:
     // A file to restore from, or to save a copy to; empty when cancelled.
     virtual QString ChooseRestoreFile(const QString &folder);
     virtual QString ChooseCopyFile(const QString &suggested);
+    // The CSV file to export to, suggested being a full path; empty when cancelled.
+    virtual QString ChooseExportFile(const QString &suggested);
     // The grid colour dialog; an invalid colour when cancelled.
     virtual QColor ChooseGridColor(const QColor &initial);
 

@@ -1,5 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The main window's import of bank statements and its CSV export.
+#include "base/date_time.h"
+#include "base/file_dialog_folder.h"
 #include "base/user_hooks.h"
 #include "base/utilities.h"
 #include "data/csv_export.h"
@@ -7,13 +9,33 @@
 #include "ui/dialogs/import_window.h"
 #include "ui/main_window/main_window.h"
 
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QTabWidget>
 
 namespace {
 
 constexpr int kCsvFilesText = 29128;
 constexpr int kCategoriesPage = 2;
+// Texts of the data module's section.
+constexpr int kTransactionsFileName = 30101;
+constexpr int kCategoriesFileName = 30102;
+constexpr int kExportedTo = 30103;
+
+// "2026-03" for a whole month, "2026-03-14" for one day, else the first and
+// last day.
+QString periodForFileName(TDateTime from, TDateTime to)
+{
+    const QDate first = ToQDate(from);
+    const QDate last = ToQDate(to - 1);
+    if (first.day() == 1 && last == first.addMonths(1).addDays(-1))
+        return first.toString(QStringLiteral("yyyy-MM"));
+    if (first >= last)
+        return first.toString(QStringLiteral("yyyy-MM-dd"));
+    return first.toString(QStringLiteral("yyyy-MM-dd "))
+        + last.toString(QStringLiteral("yyyy-MM-dd"));
+}
 
 } // namespace
 
@@ -23,8 +45,13 @@ void TfmMain::ImportTransactions()
     if (!FDm.CheckConnection())
         return;
     TfmImportTransactions::SetCategoryAdder([this](int aType) { return AddCategory(aType); });
-    const int lastId = TfmImportTransactions::ShowForImport(
-        [](Tdm &dm, TTransaction *T) { return dm.AddTransactionToDB(T); }, FDm, this);
+    int lastId = 0;
+    {
+        // Learned patterns, added categories and stored rows: one step.
+        const TUndoStep step(FDm.History, TUndoKind::Import);
+        lastId = TfmImportTransactions::ShowForImport(
+            [](Tdm &dm, TTransaction *T) { return dm.AddTransactionToDB(T); }, FDm, this);
+    }
     TfmImportTransactions::SetCategoryAdder(nullptr);
     // Patterns learned and categories added count even without new rows.
     MarkDirty(DirtyFlag::All & ~DirtyFlag::Recurring, lastId <= 0);
@@ -39,17 +66,38 @@ void TfmMain::ExportToCsv()
 {
     if (!FDm.CheckConnection())
         return;
-    const QString filter = Text(kCsvFilesText) + QStringLiteral(" (*.csv)");
-    QFileDialog dialog(this, QString(), GetDocumentsFolder(), filter);
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setDefaultSuffix(QStringLiteral("csv"));
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+    const bool categories = pcMain->currentIndex() == kCategoriesPage;
+    const QString period = categories ? ToQDate(FDm.FromDate).toString(QStringLiteral("yyyy-MM"))
+                                      : periodForFileName(FDm.FromDate, FDm.ToDate);
+    QString name = FDm.Text(categories ? kCategoriesFileName : kTransactionsFileName)
+        + QLatin1Char(' ') + period + QStringLiteral(".csv");
+    // A translation must not turn the name into a path.
+    name.replace(QLatin1Char('/'), QLatin1Char('-')).replace(QLatin1Char('\\'), QLatin1Char('-'));
+    const QString chosen
+        = ChooseExportFile(FileDialogFolder(FDm.Storage()) + QLatin1Char('/') + name);
+    if (chosen.isEmpty())
         return;
+    RememberFileDialogFolder(FDm.Storage(), chosen);
     try {
-        ExportShownViewTo(dialog.selectedFiles().constFirst());
+        ExportShownViewTo(chosen);
     } catch (const TCSVExportError &error) {
         ShowMessageBox(QString::fromStdString(error.what()), MessageBoxFlags::IconError);
+        return;
     }
+    const QString where = QDir::toNativeSeparators(QFileInfo(chosen).absoluteFilePath());
+    ShowMessageBox(FormatText(FDm.Text(kExportedTo), { where }), MessageBoxFlags::IconInformation);
+}
+
+QString TfmMain::ChooseExportFile(const QString &suggested)
+{
+    const QString filter = Text(kCsvFilesText) + QStringLiteral(" (*.csv)");
+    QFileDialog dialog(this, QString(), QFileInfo(suggested).absolutePath(), filter);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setDefaultSuffix(QStringLiteral("csv"));
+    dialog.selectFile(suggested);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return QString();
+    return dialog.selectedFiles().constFirst();
 }
 
 void TfmMain::ExportShownViewTo(const QString &fileName)

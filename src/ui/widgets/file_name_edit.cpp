@@ -47,6 +47,8 @@ void TFileNameEdit::browse()
     if (!FEdit->text().trimmed().isEmpty()) {
         dialog.setDirectory(current.absolutePath());
         dialog.selectFile(current.fileName());
+    } else if (!StartFolder.isEmpty()) {
+        dialog.setDirectory(StartFolder);
     }
     if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
         FEdit->setText(QDir::toNativeSeparators(dialog.selectedFiles().constFirst()));

@@ -22,6 +22,8 @@ public:
     TDialogKind DialogKind = TDialogKind::Open;
     QString Filter;
     QString DefaultSuffix;
+    // Where the dialog opens while the box is empty.
+    QString StartFolder;
 
 private:
     void browse();
