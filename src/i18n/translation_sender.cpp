@@ -40,6 +40,11 @@ QHttpPart filePart(const QString &fileName, const QByteArray &content)
 
 } // namespace
 
+QString ConfiguredTranslationSendAddress()
+{
+    return QStringLiteral(HL_TRANSLATION_SEND_ADDRESS).trimmed();
+}
+
 std::optional<QString> PostLanguageFile(
     const QUrl &url, const TTranslationUpload &upload, int timeoutMs)
 {

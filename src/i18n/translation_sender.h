@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Sends a language file that a user made to the vendor's web site, so that it
-// can be shipped with a later release.
+// Sends a language file that a user made to the address the build names, so
+// that it can be shipped with a later release.
 #pragma once
 
 #include <QString>
@@ -8,8 +8,10 @@
 
 #include <optional>
 
-// The vendor's page that receives language files, below its web site address.
-inline const QString kTranslationUploadPath = QStringLiteral("lib/translate.php");
+// The address that receives language files, from the build setting
+// HL_TRANSLATION_SEND_ADDRESS; empty when the build has none, and then a
+// translation is only saved to a file the user can send.
+QString ConfiguredTranslationSendAddress();
 // Where a user can send a language file by e-mail when the upload fails.
 inline const QString kTranslationSupportEmail = QStringLiteral("support@hearthledger.example");
 

@@ -64,10 +64,12 @@ bool ReplaceFileDirectly(const QString &source, const QString &dest)
     return to.commit() && QFile::setPermissions(target, permissions);
 }
 
-TCommand ElevatedCopyCommand(const QString &source, const QString &dest)
+TCommand ElevatedCopyCommand(
+    const QString &source, const QString &dest, const QStringList &programFolders)
 {
-    const QString pkexec = QStandardPaths::findExecutable(QStringLiteral("pkexec"));
-    const QString install = QStandardPaths::findExecutable(QStringLiteral("install"));
+    const QString pkexec = QStandardPaths::findExecutable(QStringLiteral("pkexec"), programFolders);
+    const QString install
+        = QStandardPaths::findExecutable(QStringLiteral("install"), programFolders);
     if (pkexec.isEmpty() || install.isEmpty())
         return {};
     // install removes the old file before writing, so a running program is no obstacle.
@@ -76,9 +78,10 @@ TCommand ElevatedCopyCommand(const QString &source, const QString &dest)
             QFileInfo(source).absoluteFilePath(), resolvedPath(dest) } };
 }
 
-TCopyAttempt ReplaceFileElevated(const QString &source, const QString &dest)
+TCopyAttempt ReplaceFileElevated(
+    const QString &source, const QString &dest, const QStringList &programFolders)
 {
-    const TCommand command = ElevatedCopyCommand(source, dest);
+    const TCommand command = ElevatedCopyCommand(source, dest, programFolders);
     if (command.Program.isEmpty())
         return TCopyAttempt::Refused;
     const int exitCode = QProcess::execute(command.Program, command.Arguments);

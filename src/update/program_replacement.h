@@ -17,15 +17,23 @@ bool CanReplaceDirectly(const QString &path);
 // dest keeps its permissions; a new dest becomes executable.
 bool ReplaceFileDirectly(const QString &source, const QString &dest);
 
+// The folders pkexec and install are taken from: the system's own, never
+// the PATH, which the user's environment could point anywhere.
+inline const QStringList kSystemProgramFolders
+    = { QStringLiteral("/usr/bin"), QStringLiteral("/bin") };
+
 struct TCommand {
     QString Program;
     QStringList Arguments;
 };
 // The pkexec command that installs source as dest, owned by root and
-// executable; empty Program when pkexec or install is not found.
-TCommand ElevatedCopyCommand(const QString &source, const QString &dest);
+// executable, both programs by full name from programFolders; empty Program
+// when pkexec or install is not found there.
+TCommand ElevatedCopyCommand(const QString &source, const QString &dest,
+    const QStringList &programFolders = kSystemProgramFolders);
 
 enum class TCopyAttempt { Copied, Failed, Refused };
 // One copy through pkexec; Refused when the user dismissed or was denied the
 // authorisation (no use asking again).
-TCopyAttempt ReplaceFileElevated(const QString &source, const QString &dest);
+TCopyAttempt ReplaceFileElevated(const QString &source, const QString &dest,
+    const QStringList &programFolders = kSystemProgramFolders);

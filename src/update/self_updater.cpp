@@ -59,6 +59,10 @@ int TSelfUpdater::DoUpdate(const QString &Version, const QString &VersionURL,
     FAnnounced = TVersionFile::Parse(*content);
     if (!IsNewerVersion(FAnnounced.Version(), Version))
         return TUpdateResult::UpToDate;
+    if (FByPackageManager) {
+        FUi.OpenDownloadPage(FAnnounced.Version(), ProductURL);
+        return TUpdateResult::DownloadPageOpened;
+    }
 
     const int answer = FUi.ShowUpdate(
         FAnnounced.Version(), FAnnounced.Description(), true,
@@ -74,6 +78,17 @@ int TSelfUpdater::DoUpdate(const QString &Version, const QString &VersionURL,
     default:
         return TUpdateResult::NotAvailable;
     }
+}
+
+bool TSelfUpdater::downloadPassesChecks(
+    const QString &target, const TUpdateFailureProc &aFailureProc)
+{
+    if (CheckDownload(target, FAnnounced, FPublicKey) == TDownloadCheck::Passed)
+        return true;
+    QFile::remove(target);
+    FUi.ShowDownloadRefused();
+    aFailureProc();
+    return false;
 }
 
 QString TSelfUpdater::SetupFileName() const
@@ -116,14 +131,14 @@ bool TSelfUpdater::Proceed(const TUpdateProgressProc &aProgressProc,
     if (!QFile::exists(target))
         return false;
 
-    if (CheckDownload(target, FAnnounced, FPublicKey) != TDownloadCheck::Passed) {
-        QFile::remove(target);
-        FUi.ShowDownloadRefused();
-        aFailureProc();
+    if (!downloadPassesChecks(target, aFailureProc))
         return false;
-    }
-
     makeExecutable(target);
+    if (BetweenChecks)
+        BetweenChecks();
+    // Checked again right before it runs: nothing may change it in between.
+    if (!downloadPassesChecks(target, aFailureProc))
+        return false;
     if (!FStartProgram(target, FParameters)) {
         aFailureProc();
         return false;

@@ -19,6 +19,7 @@ constexpr int UpToDate = 0;
 constexpr int Installing = 1; // the new version is being installed; the program ends
 constexpr int NotAvailable = 2; // the version file was not read, or the download failed
 constexpr int PutOff = 3; // the user put the update off
+constexpr int DownloadPageOpened = 4; // a newer version is out; the package manager installs it
 } // namespace TUpdateResult
 
 class TSelfUpdater {
@@ -30,7 +31,8 @@ public:
     TSelfUpdater(IUpdateUi &ui, const QString &publicKeyBase64);
 
     // Reads the version file at VersionURL and, when it announces a version
-    // newer than Version, offers it. One of TUpdateResult.
+    // newer than Version, offers it, or for a program the package manager
+    // installed opens the download page at ProductURL. One of TUpdateResult.
     int DoUpdate(const QString &Version, const QString &VersionURL, const QString &SetupURL,
         const QStringList &SpecialParams, const QString &SetupName, const QString &ProductURL);
 
@@ -49,6 +51,12 @@ public:
     // cannot be started.
     static bool StartMe(const QString &location);
 
+    // The package manager installed the program: never replace it.
+    void SetInstalledByPackageManager(bool byPackageManager)
+    {
+        FByPackageManager = byPackageManager;
+    }
+
     // Where downloads go; the system's temporary folder unless set.
     void SetTempFolder(const QString &folder) { FTempFolder = folder; }
     // How the checked download is started; detached by default.
@@ -56,6 +64,9 @@ public:
 
     // Whether the last version file asked for was too long to be read.
     bool VersionFileTooLarge() const { return FVersionFileTooLarge; }
+    // Called between the download's checks: the first after the download,
+    // the second right before the program is started. For tests.
+    std::function<void()> BetweenChecks;
 
     // The full name of the download in the temporary folder.
     QString SetupFileName() const;
@@ -65,6 +76,10 @@ public:
     static int ProgressPosition(qint64 received, qint64 total);
 
 private:
+    // False (and the file deleted, the refusal shown) when the download at
+    // target is not the announced, signed one.
+    bool downloadPassesChecks(const QString &target, const TUpdateFailureProc &aFailureProc);
+
     IUpdateUi &FUi;
     QString FPublicKey;
     QString FTempFolder;
@@ -75,4 +90,5 @@ private:
     QStringList FParameters;
     TVersionFile FAnnounced;
     bool FVersionFileTooLarge = false;
+    bool FByPackageManager = false;
 };

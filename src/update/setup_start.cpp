@@ -5,6 +5,7 @@
 #include "update/self_updater.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QThread>
 
@@ -47,10 +48,14 @@ bool TSelfUpdater::StartMe(const QString &location)
     return QProcess::startDetached(location, {});
 }
 
-bool RunSetupStart(const QStringList &arguments, const QString &ownProgram)
+bool RunSetupStart(
+    const QStringList &arguments, const QString &ownProgram, const QString &packageListFolder)
 {
     if (arguments.size() != 3 || arguments.at(1) != QLatin1String("setup"))
         return false;
-    const QString installed = arguments.at(2);
+    // A full name, so that nothing is looked up on the PATH.
+    const QString installed = QFileInfo(arguments.at(2)).absoluteFilePath();
+    if (IsInstalledByPackageManager(installed, packageListFolder))
+        return false;
     return TSelfUpdater::CopyMe(ownProgram, installed) && TSelfUpdater::StartMe(installed);
 }

@@ -26,6 +26,12 @@ const QString kProductPath = QStringLiteral("free");
 
 QString ProgramVersion() { return QStringLiteral(HL_VERSION); }
 
+QString ConfiguredUpdateAddress()
+{
+    const QString address = QStringLiteral(HL_UPDATE_ADDRESS).trimmed();
+    return address.isEmpty() ? address : IncludeTrailingPathDelimiter(address);
+}
+
 QString VendorWebSite(const TSettingsStore &storage)
 {
     QString site = storage.ReadString(UpdateKeys::WebSite, kDefaultWebSite).trimmed();
@@ -44,7 +50,10 @@ QString VendorWebSite(const TSettingsStore *storage)
 QString UpdatePublicKey(const TSettingsStore &storage)
 {
     const QString key = storage.ReadString(UpdateKeys::UpdatePublicKey).trimmed();
-    return key.isEmpty() ? kDefaultUpdatePublicKey : key;
+    if (!key.isEmpty())
+        return key;
+    const QString built = QStringLiteral(HL_UPDATE_PUBLIC_KEY).trimmed();
+    return built.isEmpty() ? kDefaultUpdatePublicKey : built;
 }
 
 bool IsAllowedUpdateAddress(const QUrl &url)
@@ -64,6 +73,8 @@ bool IsAllowedUpdateAddress(const QUrl &url)
 
 TUpdateSource MakeUpdateSource(const QString &webSite, const QString &installedProgram)
 {
+    if (webSite.trimmed().isEmpty())
+        return { ProgramVersion(), {}, {}, {}, {}, {} };
     const QString site = IncludeTrailingPathDelimiter(webSite);
     return {
         ProgramVersion(),

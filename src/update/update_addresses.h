@@ -27,8 +27,14 @@ QString ProgramVersion();
 QString VendorWebSite(const TSettingsStore &storage);
 // The same; the built-in address when no settings file is open.
 QString VendorWebSite(const TSettingsStore *storage);
-// The public key (Base64) that downloaded updates must be signed for.
+// The public key (Base64) that downloaded updates must be signed for: the
+// setting, else the build setting HL_UPDATE_PUBLIC_KEY, else the built-in one.
 QString UpdatePublicKey(const TSettingsStore &storage);
+
+// The folder with the version file and the download, from the build setting
+// HL_UPDATE_ADDRESS, ending in "/"; empty when the build has none, and then
+// the program never asks for updates itself.
+QString ConfiguredUpdateAddress();
 
 // Updates travel over HTTPS only; plain HTTP is accepted for the loopback
 // addresses alone (a server on the same machine, as tests use).
@@ -42,7 +48,11 @@ struct TUpdateSource {
     QStringList SpecialParams; // the arguments the downloaded program is started with
     QString SetupName; // the download's file name in the temporary folder
     QString ProductURL;
+    // The package manager updates the program: a newer version is announced
+    // with its download page, and the program is never replaced.
+    bool InstalledByPackageManager = false;
 };
 
-// The source for the program installed at installedProgram, on webSite.
+// The source for the program installed at installedProgram, on webSite;
+// no addresses at all when webSite is empty.
 TUpdateSource MakeUpdateSource(const QString &webSite, const QString &installedProgram);

@@ -3,6 +3,7 @@
 
 #include "base/date_time.h"
 #include "base/settings_store.h"
+#include "update/installation_kind.h"
 #include "update/self_updater.h"
 #include "update/update_ui.h"
 
@@ -67,6 +68,12 @@ int CheckForUpdate(
     TOneAtATime guard;
     if (!guard.Entered())
         return kUpdateNotChecked;
+    // A build without an update address never asks anyone.
+    if (source.VersionURL.isEmpty()) {
+        if (!silent)
+            ui.ShowUpdatesFromPackageManager();
+        return kUpdateNotChecked;
+    }
     if (silent && !quietCheckIsDue(storage))
         return kUpdateNotChecked;
 
@@ -91,6 +98,7 @@ int CheckForUpdate(
     }
 
     TSelfUpdater updater(ui, UpdatePublicKey(storage));
+    updater.SetInstalledByPackageManager(source.InstalledByPackageManager);
     const int result = updater.DoUpdate(source.Version, source.VersionURL, source.SetupURL,
         source.SpecialParams, source.SetupName, source.ProductURL);
     writeLastUpdate(storage);
@@ -109,7 +117,8 @@ int CheckForUpdate(
 
 int CheckForUpdate(TSettingsStore &storage, IUpdateUi &ui, bool silent, bool atstart)
 {
-    const TUpdateSource source
-        = MakeUpdateSource(VendorWebSite(storage), QCoreApplication::applicationFilePath());
+    const QString program = QCoreApplication::applicationFilePath();
+    TUpdateSource source = MakeUpdateSource(ConfiguredUpdateAddress(), program);
+    source.InstalledByPackageManager = IsInstalledByPackageManager(program);
     return CheckForUpdate(storage, ui, source, silent, atstart);
 }

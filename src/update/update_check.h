@@ -21,5 +21,7 @@ constexpr int kUpdateNotChecked = -1;
 int CheckForUpdate(
     TSettingsStore &storage, IUpdateUi &ui, const TUpdateSource &source, bool silent, bool atstart);
 
-// The same for the running program on the vendor's web site of the settings.
+// The same for the running program at the build's update address. A build
+// without one asks nothing and, when the check was asked for, says that
+// updates come from the package manager.
 int CheckForUpdate(TSettingsStore &storage, IUpdateUi &ui, bool silent, bool atstart);

@@ -59,6 +59,12 @@ public:
     virtual void ShowVersionFileTooLarge(qint64 limit) = 0;
     // The download grew past limit bytes; it was stopped and deleted.
     virtual void ShowDownloadTooLarge(qint64 limit) = 0;
+    // "Updates for this installation come from your package manager": the
+    // build names no address to ask for updates.
+    virtual void ShowUpdatesFromPackageManager() = 0;
+    // version is out, and the package manager installs it here: says so and
+    // opens the download page.
+    virtual void OpenDownloadPage(const QString &version, const QString &productUrl) = 0;
     // The new version's installer runs: the program should end.
     virtual void RequestTerminate() = 0;
 };

@@ -7,6 +7,7 @@
 #include "base/settings_store.h"
 #include "core/local_http_server.h"
 #include "support/test_environment.h"
+#include "update/installation_kind.h"
 #include "update/program_replacement.h"
 #include "update/self_updater.h"
 #include "update/setup_start.h"
@@ -152,6 +153,8 @@ public:
     int NotAvailableMessages = 0;
     int RefusedMessages = 0;
     int TerminateRequests = 0;
+    int PackageManagerMessages = 0;
+    QStringList DownloadPages; // "<version> <address>"
     // The limits named by the messages about oversized answers.
     std::vector<qint64> VersionFileTooLarge;
     std::vector<qint64> DownloadTooLarge;
@@ -186,6 +189,11 @@ public:
     void ShowVersionFileTooLarge(qint64 limit) override { VersionFileTooLarge.push_back(limit); }
     void ShowDownloadTooLarge(qint64 limit) override { DownloadTooLarge.push_back(limit); }
     void RequestTerminate() override { ++TerminateRequests; }
+    void ShowUpdatesFromPackageManager() override { ++PackageManagerMessages; }
+    void OpenDownloadPage(const QString &version, const QString &productUrl) override
+    {
+        DownloadPages.append(version + QLatin1Char(' ') + productUrl);
+    }
 };
 
 // A server with a signed newer version, an updater that downloads into a
@@ -396,6 +404,19 @@ TEST_F(UpdateTest, DownloadReportsProgressAndStartsTheCheckedFile)
     EXPECT_EQ(StartedContent, Download);
     EXPECT_TRUE(QFileInfo(StartedProgram).isExecutable());
     EXPECT_EQ(Ui.TerminateRequests, 1);
+}
+
+TEST_F(UpdateTest, TheDownloadIsCheckedAgainRightBeforeItStarts)
+{
+    auto updater = MakeUpdater();
+    updater->BetweenChecks
+        = [&] { WriteFile(updater->SetupFileName(), "#!/bin/sh\necho changed\n"); };
+    EXPECT_EQ(RunDoUpdate(*updater), TUpdateResult::NotAvailable);
+    EXPECT_EQ(Ui.RefusedMessages, 1);
+    EXPECT_EQ(Ui.Failures, 1);
+    EXPECT_FALSE(QFile::exists(updater->SetupFileName()));
+    EXPECT_TRUE(StartedProgram.isEmpty());
+    EXPECT_EQ(Ui.TerminateRequests, 0);
 }
 
 TEST_F(UpdateTest, DownloadWithoutAnnouncedLengthReportsFullProgress)
@@ -666,6 +687,87 @@ TEST_F(QuietCheckTest, AnOversizedVersionFileIsNamedWhereNotAvailableWouldBe)
     EXPECT_TRUE(Ui.OfferedVersions.isEmpty());
 }
 
+TEST_F(QuietCheckTest, WithoutAnUpdateAddressNothingIsAskedAndTheUserIsToldWhy)
+{
+    Source = MakeUpdateSource(QString(), QStringLiteral("/home/u/.local/bin/hearthledger"));
+    EXPECT_TRUE(
+        Source.VersionURL.isEmpty() && Source.SetupURL.isEmpty() && Source.ProductURL.isEmpty());
+    const struct {
+        const char *what;
+        bool silent;
+        bool atstart;
+        int messages;
+    } cases[] = {
+        { "menu", false, false, 1 },
+        { "at start, quietly", true, true, 0 },
+        { "at close", true, false, 0 },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        Storage->WriteBoolean(UpdateKeys::CheckUpdatesQuietly, c.atstart);
+        SetLastUpdate(100);
+        Ui = TFakeUpdateUi();
+        EXPECT_EQ(Run(c.silent, c.atstart), kUpdateNotChecked);
+        EXPECT_EQ(Ui.Questions, 0);
+        EXPECT_EQ(Ui.PackageManagerMessages, c.messages);
+        EXPECT_EQ(Ui.UpToDateMessages + Ui.NotAvailableMessages, 0);
+    }
+    // The check of this build, which names no address.
+    if (ConfiguredUpdateAddress().isEmpty()) {
+        Ui = TFakeUpdateUi();
+        EXPECT_EQ(CheckForUpdate(*Storage, Ui, false, false), kUpdateNotChecked);
+        EXPECT_EQ(Ui.PackageManagerMessages, 1);
+        EXPECT_EQ(Ui.Questions, 0);
+    }
+    EXPECT_TRUE(Server.Requests.isEmpty());
+}
+
+TEST_F(QuietCheckTest, APackageManagersInstallationOpensTheDownloadPageInstead)
+{
+    Source.InstalledByPackageManager = true;
+    EXPECT_EQ(Run(false, false), TUpdateResult::UpToDate);
+    EXPECT_TRUE(Ui.DownloadPages.isEmpty());
+
+    Announce(SignedAnnouncement(QStringLiteral("1.10.0.0"), Download, Keys.SecretKey));
+    Ui = TFakeUpdateUi();
+    EXPECT_EQ(Run(false, false), TUpdateResult::DownloadPageOpened);
+    EXPECT_EQ(Ui.DownloadPages, QStringList { QStringLiteral("1.10.0.0 ") + Server.BaseUrl() });
+    EXPECT_TRUE(Ui.OfferedVersions.isEmpty());
+    EXPECT_EQ(Server.RequestsFor(kSetupPath), 0);
+    EXPECT_TRUE(StartedProgram.isEmpty());
+    EXPECT_EQ(Ui.NotAvailableMessages + Ui.UpToDateMessages + Ui.TerminateRequests, 0);
+}
+
+TEST(InstallationKind, PackageManagerFoldersAndOurPackagesFileList)
+{
+    const QString home = MakeTempFolder();
+    const QString lists = MakeTempFolder();
+    const QString listed = home + QStringLiteral("/opt/hl/bin/hearthledger");
+    ASSERT_TRUE(WriteFile(lists + QStringLiteral("/hearthledger-lite:amd64.list"),
+        "/.\n/opt\n" + listed.toUtf8() + "\n"));
+    ASSERT_TRUE(WriteFile(lists + QStringLiteral("/other.list"), home.toUtf8() + "/mine\n"));
+    ASSERT_TRUE(QFile::link(QStringLiteral("/usr/bin/env"), home + QStringLiteral("/env-link")));
+    const struct {
+        QString program;
+        bool byPackageManager;
+    } cases[] = {
+        { QStringLiteral("/usr/bin/hearthledger"), true },
+        { QStringLiteral("/usr/lib/hearthledger-lite/hearthledger"), true },
+        { QStringLiteral("/bin/hearthledger"), true },
+        { QStringLiteral("/snap/hearthledger/current/bin/hearthledger"), true },
+        { QStringLiteral("/usr/local/bin/hearthledger"), false },
+        { QStringLiteral("/usr/../opt/hl/hearthledger"), false },
+        { QStringLiteral("/opt/hl/hearthledger"), false },
+        { home + QStringLiteral("/.local/bin/hearthledger"), false }, { listed, true },
+        { home + QStringLiteral("/mine"), false }, // another package's file
+        { home + QStringLiteral("/env-link"), true }, // a link into /usr
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(IsInstalledByPackageManager(c.program, lists), c.byPackageManager)
+            << c.program.toStdString();
+    }
+}
+
 TEST_F(QuietCheckTest, LaterDuringTheDownloadShowsNothing)
 {
     Announce(SignedAnnouncement(QStringLiteral("1.10.0.0"), Download, Keys.SecretKey));
@@ -720,6 +822,21 @@ TEST(SetupStart, CopiesItselfOverTheInstalledProgramAndStartsIt)
     EXPECT_TRUE(WaitFor([&] { return QFile::exists(marker); }));
 }
 
+TEST(SetupStart, NeverReplacesAProgramOfThePackageManager)
+{
+    const QString folder = MakeTempFolder();
+    const QString lists = MakeTempFolder();
+    const QString newProgram = folder + QStringLiteral("/downloaded");
+    const QString installed = folder + QStringLiteral("/installed");
+    ASSERT_TRUE(WriteFile(newProgram, "#!/bin/sh\n"));
+    ASSERT_TRUE(WriteFile(installed, "old program"));
+    ASSERT_TRUE(
+        WriteFile(lists + QStringLiteral("/hearthledger-lite.list"), installed.toUtf8() + "\n"));
+    EXPECT_FALSE(
+        RunSetupStart({ newProgram, QStringLiteral("setup"), installed }, newProgram, lists));
+    EXPECT_EQ(ReadAll(installed), "old program");
+}
+
 TEST(SetupStart, FailedCopyOrStartMeansAnOrdinaryStart)
 {
     const QString folder = MakeTempFolder();
@@ -752,7 +869,10 @@ TEST(ProgramReplacement, ElevatedCopyGoesThroughPkexecWithAnArgumentList)
     ASSERT_TRUE(WriteFile(source, "new"));
     ASSERT_TRUE(WriteFile(dest, "old"));
 
-    const TCommand command = ElevatedCopyCommand(source, dest);
+    // The PATH is never searched: only the system's folders, here with the stand-in's.
+    EXPECT_FALSE(ElevatedCopyCommand(source, dest).Program.startsWith(bin));
+    const QStringList folders = QStringList { bin } + kSystemProgramFolders;
+    const TCommand command = ElevatedCopyCommand(source, dest, folders);
     EXPECT_EQ(command.Program, bin + QStringLiteral("/pkexec"));
     ASSERT_EQ(command.Arguments.size(), 6);
     EXPECT_TRUE(command.Arguments[0].endsWith(QStringLiteral("/install")));
@@ -760,7 +880,7 @@ TEST(ProgramReplacement, ElevatedCopyGoesThroughPkexecWithAnArgumentList)
         QStringList(
             { QStringLiteral("-m"), QStringLiteral("0755"), QStringLiteral("-T"), source, dest }));
 
-    EXPECT_EQ(ReplaceFileElevated(source, dest), TCopyAttempt::Copied);
+    EXPECT_EQ(ReplaceFileElevated(source, dest, folders), TCopyAttempt::Copied);
     EXPECT_EQ(ReadAll(dest), "new");
     EXPECT_TRUE(QFileInfo(dest).isExecutable());
 
@@ -774,7 +894,7 @@ TEST(ProgramReplacement, ElevatedCopyGoesThroughPkexecWithAnArgumentList)
     };
     for (const auto &a : answers) {
         ASSERT_TRUE(WriteFile(exitCodeFile, a.exitCode));
-        EXPECT_EQ(ReplaceFileElevated(source, dest), a.expected) << a.exitCode;
+        EXPECT_EQ(ReplaceFileElevated(source, dest, folders), a.expected) << a.exitCode;
     }
     qputenv("PATH", oldPath);
 }

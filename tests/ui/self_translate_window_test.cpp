@@ -26,6 +26,16 @@ const QString kSendQuestion = QStringLiteral(
     "Would you like to send the language file to us to be included on the official release?");
 const QString kCouldNotSave
     = QStringLiteral("Could not save the language file. Please select another location");
+const QString kSaveChanges
+    = QStringLiteral("The translation has changes that are not saved. Save them?");
+
+// What the editor says after saving when the build names no address to send to.
+QString savedToSend(const QString &fileName)
+{
+    return QStringLiteral("Your translation is saved in the file %1. You can send this file to "
+                          "the program's authors so that a later version includes it.")
+        .arg(QDir::toNativeSeparators(fileName));
+}
 
 // Receives form posts on 127.0.0.1: keeps each whole request and answers it
 // with Status and Reply.
@@ -149,6 +159,8 @@ private slots:
     void newTranslationIsSavedAndBecomesTheLanguage();
     void editingTheUsersOwnLanguageOverwritesItsFileInTheDataFolder();
     void closingWithoutSavingKeepsTheLanguage();
+    void closingWithUnsavedEditsAsks_data();
+    void closingWithUnsavedEditsAsks();
     void unwritableDataFolderOffersAnotherPlaceUntilCancelled();
     void savingSendsTheFileWhenTheUserAgrees();
     void failedSendingIsReported();
@@ -178,8 +190,9 @@ void TSelfTranslateTest::newTranslationIsSavedAndBecomesTheLanguage()
     QVERIFY(saved.contains("\r\n[TfmMain]\r\n"));
     QVERIFY(saved.contains("\r\n29031=Skr\xC3\xA1\r\n"));
     QVERIFY(saved.contains("\r\n29076=View\r\n"));
-    // Asked about sending; the scripted user said no.
-    QCOMPARE(f.hooks().MessageTexts(), QStringList { kSendQuestion });
+    // This build names no address to send to: the user is told where the file is.
+    QCOMPARE(f.hooks().MessageTexts(),
+        QStringList { savedToSend(QDir(f.dm().DataFolder).filePath("is-is.lng")) });
     QCOMPARE(GetTranslator()->Language(), QString("is-is"));
     QCOMPARE(f.Child<QMenu>("File1")->title(), QString("Skrá"));
 }
@@ -213,6 +226,7 @@ void TSelfTranslateTest::editingTheUsersOwnLanguageOverwritesItsFileInTheDataFol
 void TSelfTranslateTest::closingWithoutSavingKeepsTheLanguage()
 {
     TBudgetFixture budget;
+    budget.hooks.MessageAnswers = { MessageBoxResult::No }; // discard the edit
     WhenShown<TfmSelfTranslate>([](TfmSelfTranslate &editor) {
         typeTranslation(editor, "29031", "Changed");
         editor.reject();
@@ -221,6 +235,49 @@ void TSelfTranslateTest::closingWithoutSavingKeepsTheLanguage()
     TfmSelfTranslate::ShowSelfTranslate("en", "hlg-lite", "1.9.3.0", result, "https://x/");
     QCOMPARE(result, QString("en"));
     QVERIFY(QDir(budget.dm->DataFolder).entryList({ "*.lng" }).isEmpty());
+}
+
+void TSelfTranslateTest::closingWithUnsavedEditsAsks_data()
+{
+    QTest::addColumn<bool>("edited");
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("stillOpen");
+    QTest::addColumn<bool>("saved");
+    QTest::newRow("no edits") << false << -1 << false << false;
+    QTest::newRow("save") << true << int(MessageBoxResult::Yes) << false << true;
+    QTest::newRow("discard") << true << int(MessageBoxResult::No) << false << false;
+    QTest::newRow("cancel") << true << int(MessageBoxResult::Cancel) << true << false;
+}
+
+void TSelfTranslateTest::closingWithUnsavedEditsAsks()
+{
+    QFETCH(bool, edited);
+    QFETCH(int, answer);
+    QFETCH(bool, stillOpen);
+    QFETCH(bool, saved);
+    TBudgetFixture budget;
+    budget.hooks.MessageAnswers = { answer };
+    TfmSelfTranslate editor;
+    editor.show();
+    selectLanguage(editor, "cbLanguageLocale", "is-is");
+    if (edited)
+        typeTranslation(editor, "29031", "Skrá");
+    editor.close(); // the window's frame
+
+    const QString file = QDir(budget.dm->DataFolder).filePath("is-is.lng");
+    QStringList expected;
+    if (edited)
+        expected << kSaveChanges;
+    if (saved)
+        expected << savedToSend(file);
+    QCOMPARE(budget.hooks.MessageTexts(), expected);
+    QCOMPARE(editor.isVisible(), stillOpen);
+    QCOMPARE(QFile::exists(file), saved);
+    if (saved) {
+        QVERIFY(fileBytes(file).contains("\r\n29031=Skr\xC3\xA1\r\n"));
+        QCOMPARE(editor.result(), int(QDialog::Accepted));
+        QCOMPARE(editor.SavedLanguage(), QString("is-is"));
+    }
 }
 
 void TSelfTranslateTest::unwritableDataFolderOffersAnotherPlaceUntilCancelled()
@@ -244,7 +301,7 @@ void TSelfTranslateTest::unwritableDataFolderOffersAnotherPlaceUntilCancelled()
         QCOMPARE(editor.SavedLanguage(), QString("is-is"));
         QVERIFY(fileBytes(chosen).contains("\r\n29031=File\r\n"));
         QCOMPARE(budget.hooks.MessageTexts(),
-            QStringList({ kCouldNotSave, kCouldNotSave, kSendQuestion }));
+            QStringList({ kCouldNotSave, kCouldNotSave, savedToSend(chosen) }));
     }
 
     budget.hooks.Messages.clear();
@@ -263,7 +320,7 @@ void TSelfTranslateTest::savingSendsTheFileWhenTheUserAgrees()
     TFormReceiver server;
     budget.hooks.MessageAnswers = { MessageBoxResult::Yes };
     TfmSelfTranslate editor;
-    editor.UrlHome = server.BaseUrl();
+    editor.SendAddress = server.BaseUrl() + "lib/translate.php";
     editor.AppName = "hlg-lite";
     editor.AppVer = "1.9.3.0";
     selectLanguage(editor, "cbLanguageLocale", "is-is");

@@ -196,6 +196,19 @@ private slots:
         QCOMPARE(
             hooks.Messages[1].Flags & MessageBoxFlags::IconMask, int(MessageBoxFlags::IconError));
     }
+
+    void updatesOfThePackageManagerAreSaidAndTheirPageOpened()
+    {
+        TScriptedHooks hooks;
+        TUpdateWindows windows(nullptr);
+        windows.ShowUpdatesFromPackageManager();
+        windows.OpenDownloadPage(QStringLiteral("1.10.0.0"), QStringLiteral("https://v.example/"));
+        QCOMPARE(hooks.MessageTexts(),
+            QStringList({ "Updates for this installation come from your package manager.",
+                "Version 1.10.0.0 is available. Your package manager installs updates for this "
+                "installation; the download page opens now." }));
+        QCOMPARE(hooks.OpenedUrls, QStringList { QStringLiteral("https://v.example/") });
+    }
 };
 
 HL_QTEST_MAIN(UpdateDialogsTest)

@@ -9,6 +9,7 @@
 #include "ui/widgets/dialog_helpers.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
@@ -37,6 +38,8 @@ enum TextId {
     idReceivedResponse = 32012,
     idUnableToSend = 32013,
     idSendQuestion = 32014,
+    idSavedToSend = 30122,
+    idSaveChanges = 30123,
 };
 
 enum Column { colOriginal = 0, colTranslation = 1 };
@@ -114,6 +117,11 @@ TfmSelfTranslate::TfmSelfTranslate(QWidget *parent)
           { idSendQuestion,
               QStringLiteral("Would you like to send the language file to us to be included on "
                              "the official release?") },
+          { idSavedToSend,
+              QStringLiteral("Your translation is saved in the file %s. You can send this file "
+                             "to the program's authors so that a later version includes it.") },
+          { idSaveChanges,
+              QStringLiteral("The translation has changes that are not saved. Save them?") },
       })
 {
     setObjectName(QStringLiteral("fmSelfTranslate"));
@@ -342,18 +350,44 @@ void TfmSelfTranslate::btSaveClick()
     if (fileName.isEmpty())
         return;
     FSavedLanguage = target;
-    if (QFileInfo::exists(fileName)
+    FDirty = false;
+    if (SendAddress.isEmpty()) {
+        // Nowhere to send it: the user can pass the file on themselves.
+        ShowMessageBox(FormatText(FTexts[idSavedToSend],
+                           { QDir::toNativeSeparators(QFileInfo(fileName).absoluteFilePath()) }),
+            MessageBoxFlags::IconInformation | MessageBoxFlags::Ok);
+    } else if (QFileInfo::exists(fileName)
         && ShowMessageBox(
                FTexts[idSendQuestion], MessageBoxFlags::YesNo | MessageBoxFlags::IconQuestion)
-            == MessageBoxResult::Yes)
-        SendLanguageFile(target, fileName, AppName, UrlHome, AppVer);
+            == MessageBoxResult::Yes) {
+        SendLanguageFile(target, fileName, AppName, SendAddress, AppVer);
+    }
     accept();
 }
 
-bool TfmSelfTranslate::SendLanguageFile(const QString &aLanguage, const QString &aFileName,
-    const QString &AppInternalName, const QString &aUrlHome, const QString &AppVersion)
+void TfmSelfTranslate::reject()
 {
-    const QUrl address(IncludeTrailingPathDelimiter(aUrlHome) + kTranslationUploadPath);
+    // A cell still being typed in counts.
+    listTranslation->setCurrentItem(nullptr);
+    if (FDirty) {
+        switch (ShowMessageBox(
+            FTexts[idSaveChanges], MessageBoxFlags::YesNoCancel | MessageBoxFlags::IconQuestion)) {
+        case MessageBoxResult::Yes:
+            btSaveClick(); // closes the window once the file is saved
+            return;
+        case MessageBoxResult::No:
+            break;
+        default:
+            return;
+        }
+    }
+    QDialog::reject();
+}
+
+bool TfmSelfTranslate::SendLanguageFile(const QString &aLanguage, const QString &aFileName,
+    const QString &AppInternalName, const QString &aSendAddress, const QString &AppVersion)
+{
+    const QUrl address(aSendAddress);
     const std::optional<QString> reply
         = PostLanguageFile(address, { AppInternalName, AppVersion, aLanguage, aFileName });
     if (!reply) {
@@ -367,11 +401,11 @@ bool TfmSelfTranslate::SendLanguageFile(const QString &aLanguage, const QString 
 }
 
 void TfmSelfTranslate::ShowSelfTranslate(const QString &aLanguage, const QString &AppInternalName,
-    const QString &AppVersion, QString &result, const QString &aUrlHome, QWidget *parent)
+    const QString &AppVersion, QString &result, const QString &aSendAddress, QWidget *parent)
 {
     result = aLanguage;
     TfmSelfTranslate window(parent);
-    window.UrlHome = aUrlHome;
+    window.SendAddress = aSendAddress;
     window.AppName = AppInternalName;
     window.AppVer = AppVersion;
     const TLingwellTranslator &translator = *GetTranslator();

@@ -26,19 +26,20 @@ public:
 
     // Runs the editor modally. result is aLanguage, or the language just
     // saved when the user saved. The edit mode is selected when the current
-    // language is the user's own.
+    // language is the user's own. aSendAddress receives saved files; when
+    // empty, the user is told where the file is instead.
     static void ShowSelfTranslate(const QString &aLanguage, const QString &AppInternalName,
-        const QString &AppVersion, QString &result, const QString &aUrlHome,
+        const QString &AppVersion, QString &result, const QString &aSendAddress,
         QWidget *parent = nullptr);
 
-    // Uploads a saved language file and tells the user how it went; true when
-    // the server answered.
+    // Uploads a saved language file to aSendAddress and tells the user how it
+    // went; true when the server answered.
     bool SendLanguageFile(const QString &aLanguage, const QString &aFileName,
-        const QString &AppInternalName, const QString &aUrlHome, const QString &AppVersion);
+        const QString &AppInternalName, const QString &aSendAddress, const QString &AppVersion);
 
-    // The vendor's web site ("https://.../"), product code and version sent
-    // with a file.
-    QString UrlHome;
+    // The address that receives language files (empty: none), and the product
+    // code and version sent with a file.
+    QString SendAddress;
     QString AppName;
     QString AppVer;
 
@@ -60,6 +61,11 @@ public:
 
     void Translate(quint16 iKey, const QString &value) override;
     QString GetTranslateSectionName() const override { return QStringLiteral("TfmSelfTranslate"); }
+
+public slots:
+    // Escape and the window's frame: unsaved edits are saved, thrown away or
+    // kept open as the user answers.
+    void reject() override;
 
 protected:
     // Another place for the file when the data folder cannot take it; empty

@@ -38,6 +38,11 @@ TfmSelfUpdate::TfmSelfUpdate(QWidget *parent)
           { idVersionFileTooLarge,
               QStringLiteral("The update server sent a version file larger than %s. It was not "
                              "read.") },
+          { idFromPackageManager,
+              QStringLiteral("Updates for this installation come from your package manager.") },
+          { idPackageManagerUpdate,
+              QStringLiteral("Version %s is available. Your package manager installs updates for "
+                             "this installation; the download page opens now.") },
           { idDownloadTooLarge,
               QStringLiteral("The download grew larger than %s and was stopped. Nothing was "
                              "installed.") },

@@ -27,6 +27,8 @@ public:
         idDownloadRefused = 31008,
         idVersionFileTooLarge = 31009,
         idDownloadTooLarge = 31010,
+        idFromPackageManager = 30120,
+        idPackageManagerUpdate = 30121,
     };
 
     explicit TfmSelfUpdate(QWidget *parent = nullptr);

@@ -54,6 +54,20 @@ void TUpdateWindows::ShowDownloadTooLarge(qint64 limit)
         MessageBoxFlags::IconError);
 }
 
+void TUpdateWindows::ShowUpdatesFromPackageManager()
+{
+    ShowMessageBox(TfmSelfUpdate::MessageText(TfmSelfUpdate::idFromPackageManager),
+        MessageBoxFlags::IconInformation);
+}
+
+void TUpdateWindows::OpenDownloadPage(const QString &version, const QString &productUrl)
+{
+    ShowMessageBox(
+        FormatText(TfmSelfUpdate::MessageText(TfmSelfUpdate::idPackageManagerUpdate), { version }),
+        MessageBoxFlags::IconInformation);
+    OpenUrl(productUrl);
+}
+
 void TUpdateWindows::RequestTerminate()
 {
     QMetaObject::invokeMethod(

@@ -23,6 +23,8 @@ public:
     void ShowDownloadRefused() override;
     void ShowVersionFileTooLarge(qint64 limit) override;
     void ShowDownloadTooLarge(qint64 limit) override;
+    void ShowUpdatesFromPackageManager() override;
+    void OpenDownloadPage(const QString &version, const QString &productUrl) override;
     // Closes the main window (with its usual questions) once the offer is closed.
     void RequestTerminate() override;
 

@@ -6,6 +6,7 @@
 #include "base/utilities.h"
 #include "data/data_module.h"
 #include "i18n/language_choices.h"
+#include "i18n/translation_sender.h"
 #include "i18n/translator.h"
 #include "ui/dialogs/self_translate_window.h"
 #include "ui/main_window/main_window.h"
@@ -87,9 +88,8 @@ void TfmMain::SwitchLanguage(const QString &l)
 void TfmMain::AddEditTranslation()
 {
     QString chosen;
-    const QString site = VendorWebSite(Storage());
     TfmSelfTranslate::ShowSelfTranslate(GetTranslator()->Language(), kTranslationProduct,
-        kTranslationProgramVersion, chosen, site, this);
+        kTranslationProgramVersion, chosen, ConfiguredTranslationSendAddress(), this);
     SwitchLanguage(chosen);
 }
 
