@@ -468,11 +468,20 @@ TUndoPlace TUndoHistory::apply(bool redo)
     }
 
     place.Done = true;
-    const char *const order[] = { "transactions", "schedule", "categories" };
-    for (const char *wanted : order) {
+    // The table the command was about comes first.
+    const TUndoKind kind = step->Info.Kind;
+    QStringList order { QStringLiteral("transactions"), QStringLiteral("schedule"),
+        QStringLiteral("categories") };
+    if (kind == TUndoKind::AddCategory || kind == TUndoKind::EditCategory
+        || kind == TUndoKind::DeleteCategory || kind == TUndoKind::InitialCategories)
+        order.move(2, 0);
+    else if (kind == TUndoKind::AddRecurring || kind == TUndoKind::EditRecurring
+        || kind == TUndoKind::DeleteRecurring)
+        order.move(1, 0);
+    for (const QString &wanted : order) {
         for (const TEntry &entry : captured) {
             const TTable &table = FTables[entry.Table];
-            if (table.Name != QLatin1String(wanted))
+            if (table.Name != wanted)
                 continue;
             place.Table = table.Name;
             place.RowId = entry.RowId;

@@ -36,6 +36,7 @@ TfmMain::TfmMain(Tdm &dm, QWidget *parent)
     setFont(compact);
     FTotals = std::make_unique<TTotalsPanels>(this);
     buildMenus();
+    buildEditMenu();
     auto *client = new QWidget(this);
     auto *row = new QHBoxLayout(client);
     row->setContentsMargins(2, 2, 2, 2);

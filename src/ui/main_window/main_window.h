@@ -43,6 +43,8 @@ class QTabWidget;
 class QToolBar;
 class QToolButton;
 class TBaseTransaction;
+struct TUndoPlace;
+enum class TUndoEnd;
 class TCalcEdit;
 class TCategory;
 struct TCellLook;
@@ -266,6 +268,15 @@ private:
     void FormActivate();
     void FormCloseQuery();
     void bringToFront();
+    // main_window_undo.cpp
+    void buildEditMenu();
+    void updateEditMenu();
+    void takeUndoStep(bool redo);
+    void showUndoPlace(const TUndoPlace &place);
+    void showUndoEnd(TUndoEnd reason);
+    QMenu *Edit1 = nullptr;
+    QAction *mnUndo = nullptr;
+    QAction *mnRedo = nullptr;
     // main_window_menus.cpp
     void buildMenus();
     void buildPopupMenus();

@@ -28,6 +28,8 @@
 #include <QScopeGuard>
 #include <QTabWidget>
 #include <QToolButton>
+
+#include <optional>
 #include <QValueAxis>
 
 namespace {
@@ -249,6 +251,8 @@ void TfmMain::DeleteCategoryWithCheck(int catid)
     if (!FDm.CheckConnection() || catid <= 0)
         return;
     int newcatid = -1;
+    // Moving the rows and deleting the category are one step.
+    std::optional<TUndoStep> step;
     if (FDm.CheckExistingTransactions(catid) || FDm.CheckExistingRecurringTransactions(catid)) {
         const auto addCategory = [this](int type) {
             const int id = AddCategory(type);
@@ -257,8 +261,10 @@ void TfmMain::DeleteCategoryWithCheck(int catid)
             return id;
         };
         if (!TfmReplaceDeletingCategory::ReplaceDeletingCategory(
-                FDm, catid, newcatid, addCategory, this)
-            || !FDm.ReplaceCategory(catid, newcatid))
+                FDm, catid, newcatid, addCategory, this))
+            return;
+        step.emplace(FDm.History, TUndoKind::DeleteCategory, FDm.GetCategoryNameById(0, catid));
+        if (!FDm.ReplaceCategory(catid, newcatid))
             return;
     } else {
         const QString question
@@ -486,6 +492,7 @@ void TfmMain::SetCategoryOfSelected(TDataGrid *grid, int catid)
     if (tids.size() == 1) {
         FDm.UpdateTransactionCategoryInDB(tids.front(), catid);
     } else {
+        const TUndoStep step(FDm.History, TUndoKind::SetCategory);
         for (int rowTid : tids) {
             try {
                 FDm.UpdateTransactionCategoryInDB(rowTid, catid);

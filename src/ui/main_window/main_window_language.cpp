@@ -95,6 +95,7 @@ void TfmMain::AddEditTranslation()
 
 void TfmMain::PostTranslate()
 {
+    updateEditMenu();
     const bool rightToLeft = IsRightToLeftLanguage(GetTranslator()->Language());
     QGuiApplication::setLayoutDirection(rightToLeft ? Qt::RightToLeft : Qt::LeftToRight);
     fitSideBarToTexts();

@@ -148,6 +148,8 @@ int TfmMain::EditRecurring(TDataSet *dataSet, bool isNew, TBaseTransaction *from
     if (result == TfmSchedule::mrSave) {
         storeSchedule(s, isNew);
     } else if (result == TfmSchedule::mrSaveAndProcess) {
+        const TUndoStep step(
+            FDm.History, isNew ? TUndoKind::AddRecurring : TUndoKind::ProcessRecurring);
         const int kind = s.ScheduleType;
         if (s.Hold || kind == kRandomKind) {
             // Its one due occurrence is stored at once.
@@ -206,6 +208,7 @@ void TfmMain::ProcessRecurring(TDataSet *dataSet, TDateTime asOfDate)
         return;
     TSchedule s;
     FDm.FillSchedule(&s, dataSet);
+    const TUndoStep step(FDm.History, TUndoKind::ProcessRecurring);
     const int kind = s.ScheduleType;
     if (kind == kRandomKind)
         s.Date = Today();

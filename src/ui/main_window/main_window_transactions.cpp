@@ -123,6 +123,7 @@ int TfmMain::DeleteSelectedTransactions(TDataGrid *grid)
         if (rows.size() == 1) {
             FDm.DeleteTransaction(rows.front().first);
         } else {
+            const TUndoStep step(FDm.History, TUndoKind::DeleteTransactions);
             for (const auto &[rowTid, rowDate] : rows) {
                 date = rowDate;
                 try {
