@@ -163,6 +163,7 @@ private slots:
     void closingWithUnsavedEditsAsks();
     void unwritableDataFolderOffersAnotherPlaceUntilCancelled();
     void savingSendsTheFileWhenTheUserAgrees();
+    void withoutASendAddressTheFileIsOnlySaved();
     void failedSendingIsReported();
 };
 
@@ -339,6 +340,23 @@ void TSelfTranslateTest::savingSendsTheFileWhenTheUserAgrees()
     QVERIFY(type > 0 && type < version && version < language && language < file);
     const QByteArray saved = fileBytes(QDir(budget.dm->DataFolder).filePath("is-is.lng"));
     QVERIFY(request.contains(saved));
+    QCOMPARE(editor.result(), int(QDialog::Accepted));
+}
+
+void TSelfTranslateTest::withoutASendAddressTheFileIsOnlySaved()
+{
+    TBudgetFixture budget;
+    TFormReceiver server;
+    budget.hooks.MessageAnswers = { MessageBoxResult::Yes };
+    TfmSelfTranslate editor;
+    QVERIFY(editor.SendAddress.isEmpty());
+    selectLanguage(editor, "cbLanguageLocale", "is-is");
+    clickSave(editor);
+
+    const QString file = QDir(budget.dm->DataFolder).filePath("is-is.lng");
+    QVERIFY(QFile::exists(file));
+    QCOMPARE(budget.hooks.MessageTexts(), QStringList { savedToSend(file) });
+    QVERIFY(server.Requests.isEmpty());
     QCOMPARE(editor.result(), int(QDialog::Accepted));
 }
 
