@@ -5,7 +5,11 @@
 #include "ui/main_window_fixture.h"
 #include "ui/widgets/search_box.h"
 
+#include <QAction>
 #include <QKeyEvent>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTabWidget>
 
 namespace {
 
@@ -28,6 +32,8 @@ private slots:
     void editingKeysStayWithTheGrid_data();
     void editingKeysStayWithTheGrid();
     void deleteKeyWithItsControlTextDeletesTheRow();
+    void menuCommandsHaveTheDesktopsShortcuts();
+    void pageShortcutsSwitchPages();
 };
 
 void TMainWindowKeyboardTest::editingKeysStayWithTheGrid_data()
@@ -107,6 +113,80 @@ void TMainWindowKeyboardTest::deleteKeyWithItsControlTextDeletesTheRow()
         QStringList { QStringLiteral("Delete selected transaction(s)?") });
     QCOMPARE(f.ShownTids(), QList<int> { kept });
     QCOMPARE(f.budget.Value(QStringLiteral("select count(*) from transactions")).toInt(), 1);
+}
+
+void TMainWindowKeyboardTest::menuCommandsHaveTheDesktopsShortcuts()
+{
+    TMainWindowFixture f;
+    TTestMainWindow &w = f.Open();
+    const auto standard
+        = [](QKeySequence::StandardKey key) { return QKeySequence::keyBindings(key).value(0); };
+    const std::pair<const char *, QKeySequence> expected[] = {
+        { "mnNewTransaction", standard(QKeySequence::New) },
+        { "mnOpenManager", standard(QKeySequence::Open) },
+        { "ImportfromaBankStatement1", QKeySequence(Qt::CTRL | Qt::Key_I) },
+        { "ExporttoCSV1", QKeySequence(Qt::CTRL | Qt::Key_E) },
+        { "mnPrint", standard(QKeySequence::Print) },
+        { "acFind", standard(QKeySequence::Find) },
+        // Ctrl+Q where the desktop names no key for quitting.
+        { "Exit1",
+            QKeySequence::keyBindings(QKeySequence::Quit)
+                .value(0, QKeySequence(Qt::CTRL | Qt::Key_Q)) },
+        { "Documentation1", standard(QKeySequence::HelpContents) },
+        { "Transactions1", QKeySequence(Qt::CTRL | Qt::Key_1) },
+        { "Schedule1", QKeySequence(Qt::CTRL | Qt::Key_2) },
+        { "Categories1", QKeySequence(Qt::CTRL | Qt::Key_3) },
+        { "Overview1", QKeySequence(Qt::CTRL | Qt::Key_4) },
+    };
+    QWidget *search = f.Child<QWidget>("edSearchTransactions");
+    for (const auto &[name, key] : expected) {
+        QVERIFY2(!key.isEmpty(), name);
+        auto *action = w.findChild<QAction *>(QString::fromLatin1(name));
+        QVERIFY2(action, name);
+        QVERIFY2(action->shortcut() == key, qPrintable(action->shortcut().toString() + " " + name));
+        // Shown in a menu of the menu bar.
+        bool inMenuBar = false;
+        for (QObject *holder : action->associatedObjects())
+            if (auto *menu = qobject_cast<QMenu *>(holder))
+                inMenuBar |= w.menuBar()->actions().contains(menu->menuAction());
+        QVERIFY2(inMenuBar, name);
+        // Neither the grid nor the search box keeps the key for itself.
+        for (QWidget *control : { static_cast<QWidget *>(f.Grid()), search }) {
+            QKeyEvent probe(QEvent::ShortcutOverride, key[0].key(), key[0].keyboardModifiers());
+            probe.ignore();
+            QApplication::sendEvent(control, &probe);
+            QVERIFY2(!probe.isAccepted(), qPrintable(key.toString() + " " + control->objectName()));
+        }
+    }
+
+    // No key serves two commands.
+    QMap<QKeySequence, QString> owners;
+    for (QAction *action : w.findChildren<QAction *>()) {
+        for (const QKeySequence &key : action->shortcuts()) {
+            QVERIFY2(!owners.contains(key),
+                qPrintable(
+                    key.toString() + ": " + owners.value(key) + ", " + action->objectName()));
+            owners.insert(key, action->objectName());
+        }
+    }
+}
+
+void TMainWindowKeyboardTest::pageShortcutsSwitchPages()
+{
+    TMainWindowFixture f;
+    TTestMainWindow &w = f.Open();
+    w.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    auto *pages = f.Child<QTabWidget>("pcMain");
+    f.Grid()->setFocus();
+    for (const int page : { 2, 3, 1, 0 }) {
+        QTest::keyClick(
+            QApplication::focusWidget(), Qt::Key(Qt::Key_1 + page), Qt::ControlModifier);
+        QCOMPARE(pages->currentIndex(), page);
+    }
+    // Ctrl+F goes to the search box of the page shown.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F, Qt::ControlModifier);
+    QCOMPARE(QApplication::focusWidget(), f.Child<QWidget>("edSearchTransactions"));
 }
 
 HL_QTEST_MAIN(TMainWindowKeyboardTest)

@@ -224,6 +224,8 @@ public:
     // ---- Printed reports (main_window_print.cpp) ------------------------
     void PrintTransactions();
     void PrintCategories();
+    // File > Print: the report or chart of the page shown.
+    void PrintShownPage();
     void PrintSummary();
     void PrintSummaryByGroup();
     void PrintSummaryByGroupLast12Months();
@@ -403,6 +405,7 @@ private:
 
     // Menus.
     QMenu *File1;
+    QAction *mnNewTransaction;
     QAction *mnOpenManager;
     QAction *Connect1;
     QAction *Backup1;
@@ -410,6 +413,7 @@ private:
     QAction *SetPassword1;
     QAction *Restore1;
     QAction *SaveAs1;
+    QAction *mnPrint;
     QAction *Exit1;
     QMenu *View1;
     QAction *Transactions1;

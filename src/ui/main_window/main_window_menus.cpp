@@ -44,9 +44,16 @@ QMenu *newPopup(QWidget *owner, const char *name)
 
 void TfmMain::buildMenus()
 {
+    // Shortcuts follow the desktop's conventions where it has one; the
+    // others keep clear of the keys the grids and search boxes use.
     File1 = addMenu("File1");
     bindText(MainText::File, File1);
+    mnNewTransaction = addItem(File1, "mnNewTransaction", &TfmMain::NewTransaction);
+    mnNewTransaction->setShortcuts(QKeySequence::New);
+    bindText(MainText::NewTransaction, mnNewTransaction);
+    File1->addSeparator();
     mnOpenManager = addItem(File1, "mnOpenManager", &TfmMain::OpenFileManager);
+    mnOpenManager->setShortcuts(QKeySequence::Open);
     bindText(MainText::OpenFileManager, mnOpenManager);
     File1->addSeparator();
     Connect1 = addItem(File1, "Connect1", &TfmMain::OpenCurrent);
@@ -64,7 +71,15 @@ void TfmMain::buildMenus()
     SaveAs1 = addItem(File1, "SaveAs1", &TfmMain::SaveCopyTo);
     bindText(MainText::SaveCopyTo, SaveAs1);
     File1->addSeparator();
+    mnPrint = addItem(File1, "mnPrint", &TfmMain::PrintShownPage);
+    mnPrint->setShortcuts(QKeySequence::Print);
+    bindText(MainText::Print, mnPrint);
+    File1->addSeparator();
     Exit1 = addItem(File1, "Exit1", nullptr);
+    // Some desktops have no key for quitting; Ctrl+Q is the common one.
+    Exit1->setShortcuts(QKeySequence::keyBindings(QKeySequence::Quit));
+    if (Exit1->shortcuts().isEmpty())
+        Exit1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
     connect(Exit1, &QAction::triggered, this, &QWidget::close);
     bindText(MainText::Exit, Exit1);
     connect(File1, &QMenu::aboutToShow, this, &TfmMain::updateFileMenu);
@@ -79,10 +94,15 @@ void TfmMain::buildMenus()
     for (int page = 0; page < 4; ++page) {
         QAction *item = addItem(View1, pages[page].first, nullptr);
         item->setData(page);
+        item->setShortcut(QKeySequence(Qt::CTRL | Qt::Key(Qt::Key_1 + page)));
         bindText(pages[page].second, item);
         connect(item, &QAction::triggered, this, [this, page] { SelectPage(page); });
         *pageItems[page] = item;
     }
+    View1->addSeparator();
+    auto *find = addItem(View1, "acFind", &TfmMain::focusSearchBox);
+    find->setShortcuts(QKeySequence::Find);
+    bindText(MainText::Search, find);
     View1->addSeparator();
     Netbook1 = addItem(View1, "Netbook1", nullptr);
     Netbook1->setText(QStringLiteral("Netbook"));
@@ -120,9 +140,11 @@ void TfmMain::buildMenus()
     mnTools->addSeparator();
     ExporttoCSV1 = addItem(mnTools, "ExporttoCSV1", nullptr);
     connect(ExporttoCSV1, &QAction::triggered, this, &TfmMain::ExportToCsv);
+    ExporttoCSV1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_E));
     bindText(MainText::ExportToCsv, ExporttoCSV1);
     ImportfromaBankStatement1 = addItem(mnTools, "ImportfromaBankStatement1", nullptr);
     connect(ImportfromaBankStatement1, &QAction::triggered, this, &TfmMain::ImportTransactions);
+    ImportfromaBankStatement1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_I));
     bindText(MainText::ImportFromBankStatement, ImportfromaBankStatement1);
     mnTools->addSeparator();
     DeleteAllTransactions1 = addItem(mnTools, "DeleteAllTransactions1", nullptr);
@@ -136,7 +158,7 @@ void TfmMain::buildMenus()
     Help1->setDefaultAction(OnlineHelp1);
     bindText(MainText::OnlineHelp, OnlineHelp1);
     Documentation1 = addItem(Help1, "Documentation1", nullptr);
-    Documentation1->setShortcut(QKeySequence(Qt::Key_F1));
+    Documentation1->setShortcuts(QKeySequence::HelpContents);
     bindText(MainText::Documentation, Documentation1);
     SubmitBugReport1 = addItem(Help1, "SubmitBugReport1", nullptr);
     bindText(MainText::SubmitBug, SubmitBugReport1);
@@ -152,13 +174,6 @@ void TfmMain::buildMenus()
     connect(Documentation1, &QAction::triggered, this, &TfmMain::ShowDocumentation);
     connect(SubmitBugReport1, &QAction::triggered, this, &TfmMain::SubmitBugReport);
     connect(About1, &QAction::triggered, this, &TfmMain::ShowAbout);
-
-    auto *find = new QAction(this);
-    find->setObjectName(QStringLiteral("acFind"));
-    find->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F));
-    find->setShortcutContext(Qt::WindowShortcut);
-    addAction(find);
-    connect(find, &QAction::triggered, this, &TfmMain::focusSearchBox);
 }
 
 void TfmMain::updateFileMenu()
@@ -167,6 +182,17 @@ void TfmMain::updateFileMenu()
     Connect1->setVisible(!connected);
     for (QAction *item : { Backup1, Compact1, SaveAs1, SetPassword1 })
         item->setEnabled(connected);
+}
+
+void TfmMain::PrintShownPage()
+{
+    const QWidget *page = pcMain->currentWidget();
+    if (page == tsAllTransactions)
+        PrintTransactions();
+    else if (page == tsTransactionsByCategory)
+        PrintCategories();
+    else if (page == tsTotal)
+        printChartPreview(pcCharts->currentWidget() == tsExpenses ? PieChartExpenses : Chart2);
 }
 
 void TfmMain::buildPopupMenus()
@@ -270,6 +296,10 @@ void TfmMain::buildPopupMenus()
     cbCategory->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(cbCategory, &QWidget::customContextMenuRequested, pmCategoryEdit,
         [this](const QPoint &pos) { pmCategoryEdit->popup(cbCategory->mapToGlobal(pos)); });
+
+    // The Recurring page has no report to print.
+    connect(pcMain, &QTabWidget::currentChanged, this,
+        [this] { mnPrint->setEnabled(pcMain->currentWidget() != tsSchedule); });
 
     pmSetCategory = newPopup(this, "pmSetCategory");
     sbTransCatSetCategory->setMenu(pmSetCategory);

@@ -80,6 +80,7 @@ enum : int {
     Hold = 29093,
     Last12Months = 29094,
     NetIncome = 29098,
+    NewTransaction = 29100,
     PasswordSet = 29099,
     SetNextScheduleAsToday = 29110,
     BackupComplete = 29111,
