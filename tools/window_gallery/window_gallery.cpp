@@ -370,7 +370,7 @@ void snapWindows(TGallery &gallery, Tdm &dm, TfmMain &main, const TSample &sampl
         "D03/05/2026\nT2500.00\nPACME Ltd.\nMSalary March\n^\n"
         "D03/09/2026\nT-1234.56\nPPlumber\nMNew boiler, parts and labour\n^\n");
     TfmImportTransactions::SetFileChooser(
-        [qif](QWidget *, const QString &, const QString &) { return qif; });
+        [qif](QWidget *, const QString &, const QString &, const QString &) { return qif; });
     gallery.Snap(QStringLiteral("import"), [&] {
         TfmImportTransactions::ShowForImport([](Tdm &, TTransaction *) { return 0; }, dm, &main);
     });
@@ -382,7 +382,8 @@ void snapWindows(TGallery &gallery, Tdm &dm, TfmMain &main, const TSample &sampl
     // Budget files, passwords and backups.
     gallery.Snap(QStringLiteral("password"), [&] {
         QString password;
-        TfmDBPassword::GetPassword(password, &main, QString());
+        TfmDBPassword::GetPassword(
+            password, &main, QString(), dm.GetDBFileName(), QStringLiteral("My Finances"));
     });
     gallery.Snap(QStringLiteral("set-password"), [&] {
         QString password;
@@ -401,7 +402,7 @@ void snapWindows(TGallery &gallery, Tdm &dm, TfmMain &main, const TSample &sampl
     });
     gallery.Snap(QStringLiteral("initial-setup"), [&] {
         TfmInitialSetup::GetInitialCategories([](const QString &) { return false; },
-            [](TCategory &) { return 0; }, dm.Text(30037), &main);
+            [](TCategory &) { return 0; }, dm.Text(30037), dm.Text(30036), &main);
     });
 
     // Help, about, updates, translations, crash report, a message.

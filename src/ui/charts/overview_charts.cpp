@@ -164,6 +164,18 @@ QString MonthLabel(int month)
         + QStringLiteral("%1").arg(year % 100, 2, 10, QLatin1Char('0'));
 }
 
+void FitCategoryLabels(QBarCategoryAxis &axis, qreal width)
+{
+    if (axis.count() == 0)
+        return;
+    const QFontMetricsF metrics(axis.labelsFont());
+    qreal widest = 0;
+    for (const QString &label : axis.categories())
+        widest = std::max(widest, metrics.horizontalAdvance(label));
+    // The axis keeps a little space between neighbouring labels.
+    axis.setLabelsAngle(widest + 4 > width / axis.count() ? -90 : 0);
+}
+
 // ---- Totals overview ------------------------------------------------------------
 
 TDateRange TotalsOverviewRange(TDateTime calendarDate)
@@ -221,6 +233,10 @@ void ShowTotalsChart(QChart &chart, const std::vector<TMonthTotals> &months, boo
     monthAxis->setGridLineVisible(false);
     chart.addAxis(monthAxis, Qt::AlignBottom);
     series->attachAxis(monthAxis);
+    // Labels too wide for their month stand upright instead of being cut.
+    QObject::connect(&chart, &QChart::plotAreaChanged, monthAxis,
+        [monthAxis](const QRectF &area) { FitCategoryLabels(*monthAxis, area.width()); });
+    FitCategoryLabels(*monthAxis, chart.plotArea().width());
     auto *valueAxis = new QValueAxis;
     ApplyValueAxisScale(*valueAxis, ValueAxisScale(0, highest));
     valueAxis->setGridLineColor(QColor(224, 224, 224));

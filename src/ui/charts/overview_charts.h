@@ -12,6 +12,7 @@
 
 #include <vector>
 
+class QBarCategoryAxis;
 class QChart;
 class QChartView;
 class QPainter;
@@ -25,6 +26,8 @@ int MonthNumberOf(TDateTime date);
 TDateTime MonthNumberStart(int month);
 // The short month name, a comma and the two-digit year ("Mar,11").
 QString MonthLabel(int month);
+// Turns the axis' labels upright when they do not fit side by side in width.
+void FitCategoryLabels(QBarCategoryAxis &axis, qreal width);
 
 // Days from From up to, not including, To.
 struct TDateRange {

@@ -19,6 +19,7 @@
 #include <QDateEdit>
 #include <QHBoxLayout>
 #include <QRadioButton>
+#include <QScreen>
 #include <QStackedWidget>
 #include <QTabWidget>
 #include <QTimer>
@@ -48,14 +49,6 @@ TfmMain::TfmMain(Tdm &dm, QWidget *parent)
     buildPopupMenus();
     applyTexts();
     RegisterWithTranslator(this);
-    // The designed size, wide enough for every page's tool bar in this font.
-    int widestToolBar = 0;
-    for (QToolBar *bar : { ToolBar2, ToolBar4, ToolBar1 })
-        widestToolBar = std::max(widestToolBar, bar->sizeHint().width());
-    const int toolBarWidth = paSideBar->width() + widestToolBar + 24;
-    resize(QSize(std::max(704, toolBarWidth), 594).expandedTo(minimumSizeHint()));
-    CenterOnScreen(this);
-
     pcMain->setCurrentIndex(0);
     pcAdd->setCurrentIndex(0);
     setCalendarDate(Now());
@@ -72,12 +65,34 @@ TfmMain::TfmMain(Tdm &dm, QWidget *parent)
     rbClicked(rbOutFlow);
     MarkDirty(DirtyFlag::All, true, true);
     restoreLayout();
+    resizeToDesignedSize();
     pcCharts->setCurrentIndex(0);
     UpdateWindowTitle();
     applySavedNetbookMode();
     restorePlacement();
     installTransactionDialogHost();
     connect(&FDm, &Tdm::AnotherInstanceStarted, this, &TfmMain::bringToFront);
+}
+
+QSize TfmMain::designedSize() const
+{
+    // Wide enough for every page's tool bar and every grid's columns in this
+    // font and language, as far as the screen allows.
+    int widest = 0;
+    for (QToolBar *bar : { ToolBar2, ToolBar4, ToolBar1 })
+        widest = std::max(widest, bar->sizeHint().width());
+    for (TDataGrid *grid : { grTransactions, grSchedule, grCategories })
+        widest = std::max(widest, grid->ColumnsWidth());
+    QSize size = QSize(std::max(704, paSideBar->width() + widest + 24), 594);
+    if (screen())
+        size = size.boundedTo(screen()->availableGeometry().size());
+    return size.expandedTo(minimumSizeHint());
+}
+
+void TfmMain::resizeToDesignedSize()
+{
+    resize(designedSize());
+    CenterOnScreen(this);
 }
 
 TfmMain::~TfmMain()

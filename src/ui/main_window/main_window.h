@@ -268,6 +268,10 @@ protected:
 private:
     // main_window.cpp
     void FormActivate();
+    void resizeToDesignedSize();
+    QSize designedSize() const;
+    // Widens the window to its designed size after a language switch.
+    void growToDesignedWidth();
     void FormCloseQuery();
     void bringToFront();
     // main_window_undo.cpp

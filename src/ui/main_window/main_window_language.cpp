@@ -17,8 +17,11 @@
 #include <QLayout>
 #include <QMenu>
 #include <QRadioButton>
+#include <QPushButton>
 #include <QStackedWidget>
 
+#include <QTimer>
+#include <QToolButton>
 #include <algorithm>
 
 namespace {
@@ -84,6 +87,8 @@ void TfmMain::SwitchLanguage(const QString &l)
     // The charts' legends and titles are drawn from texts when they are built.
     MarkDirty(DirtyFlag::Overview, true);
 }
+    // Once the grids have measured their new titles.
+    QTimer::singleShot(0, this, &TfmMain::growToDesignedWidth);
 
 void TfmMain::AddEditTranslation()
 {
@@ -122,5 +127,20 @@ void TfmMain::fitSideBarToTexts()
     const QMargins barMargins = paSideBar->layout()->contentsMargins();
     const int needed = typesRow + sheetMargins.left() + sheetMargins.right() + barMargins.left()
         + barMargins.right() + 2 * pcAdd->frameWidth();
-    paSideBar->setFixedWidth(std::max(paSideBar->property(designed).toInt(), needed));
+    // The help panel's button and its close button share one line too.
+    QLayout *help = paHelp->layout();
+    const int helpRow = BitBtn2->sizeHint().width() + sbClose->sizeHint().width() + help->spacing()
+        + help->contentsMargins().left() + help->contentsMargins().right() + barMargins.left()
+        + barMargins.right();
+    paSideBar->setFixedWidth(std::max({ paSideBar->property(designed).toInt(), needed, helpRow }));
+}
+
+void TfmMain::growToDesignedWidth()
+{
+    // Texts of another language may need a wider window than the last.
+    if (isMaximized() || isFullScreen())
+        return;
+    const int wanted = designedSize().width();
+    if (width() < wanted)
+        resize(wanted, height());
 }

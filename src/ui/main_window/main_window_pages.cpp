@@ -4,6 +4,7 @@
 #include "ui/main_window/main_window.h"
 #include "ui/main_window/main_window_text_ids.h"
 #include "ui/widgets/data_grid.h"
+#include "ui/widgets/fitting_layouts.h"
 #include "ui/widgets/search_box.h"
 #include "ui/widgets/tool_icons.h"
 
@@ -114,6 +115,9 @@ void TfmMain::buildPages()
         box->setFixedWidth(88);
         bindText(MainText::Search, [box](const QString &text) { box->SetPlaceholder(text); });
     }
+    // A narrow window or a wordy language shows some buttons as icons only.
+    for (QToolBar *bar : { ToolBar2, ToolBar4, ToolBar1, ToolBar3 })
+        FitToolBarToWidth(bar);
     connect(pcMain, &QTabWidget::currentChanged, this, &TfmMain::pageChanged);
 }
 
@@ -157,6 +161,7 @@ void TfmMain::buildTransactionsPage()
     grTransactions->SetColumns({ { QStringLiteral("tdate"), dateWidth },
         { QStringLiteral("name"), 110 }, { QStringLiteral("notes"), 160 },
         { QStringLiteral("inflow"), amountWidth }, { QStringLiteral("outflow"), amountWidth } });
+    grTransactions->SetStretchField(QStringLiteral("notes"));
     grTransactions->OnUserSort = [this](const QString &field, bool descending) {
         transactionsSortHandler(field, descending);
     };
@@ -206,6 +211,7 @@ void TfmMain::buildSchedulePage()
         { QStringLiteral("inflow"), 56 }, { QStringLiteral("outflow"), 48 },
         { QStringLiteral("notes"), 87 } });
     grSchedule->OnUserSort
+    grSchedule->SetStretchField(QStringLiteral("notes"));
         = [this](const QString &field, bool descending) { scheduleSortHandler(field, descending); };
     layout->addWidget(ToolBar4);
     layout->addWidget(grSchedule, 1);
@@ -251,6 +257,7 @@ void TfmMain::buildCategoriesPage()
         { QStringLiteral("inflowYTD"), 70 }, { QStringLiteral("outflowYTD"), 70 },
         { QStringLiteral("YTDNet"), 70 } });
     bindText(Type, [this](const QString &text) {
+    grCategories->SetStretchField(QStringLiteral("name"));
         if (TField *type = FDm.quCategories->FindField(QStringLiteral("ctypeid"))) {
             type->DisplayLabel = text;
             FDm.quCategories->LayoutChanged();
@@ -287,6 +294,7 @@ void TfmMain::buildCategoriesPage()
     grTransCat->SetColumns({ { QStringLiteral("tdate"), 54 }, { QStringLiteral("inflow"), 54 },
         { QStringLiteral("outflow"), 56 }, { QStringLiteral("notes"), 115 } });
     grTransCat->SetMultiSelect(true);
+    grTransCat->SetStretchField(QStringLiteral("notes"));
     connect(grTransCat, &TDataGrid::DataRowDoubleClicked, this,
         [this](int recNo) { EditTransactionByDoubleClick(grTransCat, recNo); });
     pageLayout(paCategoriesBottomGrid)->addWidget(grTransCat);
@@ -367,7 +375,8 @@ void TfmMain::buildOverviewPage()
     QVBoxLayout *expenses = pageLayout(tsExpenses);
     auto *expensesBar = new QWidget(tsExpenses);
     expensesBar->setObjectName(QStringLiteral("paExpensesOverviewToolbar"));
-    auto *expensesRow = new QHBoxLayout(expensesBar);
+    // The choices continue on a second row rather than be cut.
+    auto *expensesRow = new TFlowLayout(expensesBar);
     expensesRow->setContentsMargins(4, 2, 4, 2);
     QToolBar *expensesPrintBar = newToolBar(expensesBar, "ToolBarExpenses");
     sbPrintExpensesOverview
@@ -396,8 +405,7 @@ void TfmMain::buildOverviewPage()
     rgCategoriesOrGroups
         = radioGroup("rgCategoriesOrGroups", { Categories, Groups }, FCategoriesOrGroupsItems);
     rgTop10OrAll = radioGroup("rgTop10OrAll", { Top10, All }, FTop10OrAllItems);
-    expensesRow->addStretch();
-    // A narrow window may cut the tool area rather than grow for it.
+    // The window may be narrower than one row of choices.
     expensesBar->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     expenses->addWidget(expensesBar);
     PieChartExpenses = newChartView(tsExpenses, "PieChartExpenses", true);

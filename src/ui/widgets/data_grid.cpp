@@ -2,6 +2,7 @@
 #include "ui/widgets/data_grid.h"
 
 #include "base/date_time.h"
+#include "base/format_float.h"
 #include "base/settings_store.h"
 #include "data/data_set.h"
 #include "ui/widgets/category_marker.h"
@@ -100,7 +101,13 @@ TDataGrid::TDataGrid(TDataSet *dataSet, const QString &name, QWidget *parent)
     titles->setStretchLastSection(false);
     titles->viewport()->installEventFilter(this);
     connect(titles, &QHeaderView::sectionClicked, this, &TDataGrid::onTitleClicked);
+    connect(titles, &QHeaderView::sectionResized, this,
+        [this](int column, int, int newSize) { sectionResized(column, newSize); });
     connect(FModel, &QAbstractItemModel::modelReset, this, &TDataGrid::applyColumns);
+    // A title in another language may need more room.
+    connect(FModel, &QAbstractItemModel::modelReset, this, &TDataGrid::fitColumns);
+    connect(FModel, &QAbstractItemModel::layoutChanged, this, &TDataGrid::fitColumns);
+    connect(FModel, &QAbstractItemModel::headerDataChanged, this, &TDataGrid::fitColumns);
     if (dataSet)
         connect(dataSet, &TDataSet::layoutReset, this, &TDataGrid::resortDataSet);
 }
@@ -143,24 +150,103 @@ void TDataGrid::applyColumns()
         if (wanted.Width > 0)
             titles->resizeSection(column, std::max(wanted.Width, minimumWidthOf(column)));
     }
+    const int stretch = ColumnOfField(FStretchField);
+    if (stretch >= 0)
+        FStretchBase = titles->sectionSize(stretch);
+    fitColumns();
 }
 
 int TDataGrid::minimumWidthOf(int column) const
 {
-    // The designed widths were measured in a narrower font; a date column
-    // must still show a whole date rather than "8 Dec ...".
-    const TField *field = DataSet()->Fields(FieldIndexOfColumn(column));
-    if (field->DataType() != TFieldType::ftDate && field->DataType() != TFieldType::ftDateTime)
+    // The designed widths were measured in a narrower font and in English: a
+    // column must still show its whole title, a whole date rather than
+    // "8 Dec ..." and a whole figure rather than "1,234...".
+    const int field = FieldIndexOfColumn(column);
+    if (field < 0)
         return 0;
-    // Measured on a sample day rather than through the field's text handler,
-    // which may read the current row of a data set not yet filled.
-    const TDateTime widestDay = DateTimeFromQDate(QDate(2026, 12, 28));
-    const QString text = field->DisplayFormat.isEmpty()
-        ? FormatShortDate(widestDay)
-        : ToQDateTime(widestDay).toString(field->DisplayFormat);
+    const int title = titleWidth(column);
+    const TField *data = DataSet()->Fields(field);
+    QString text;
+    if (data->DataType() == TFieldType::ftDate || data->DataType() == TFieldType::ftDateTime) {
+        // Measured on a sample day rather than through the field's text handler,
+        // which may read the current row of a data set not yet filled.
+        const TDateTime widestDay = DateTimeFromQDate(QDate(2026, 12, 28));
+        text = data->DisplayFormat.isEmpty() ? FormatShortDate(widestDay)
+                                             : ToQDateTime(widestDay).toString(data->DisplayFormat);
+    } else if (!data->DisplayFormat.isEmpty()
+        && (data->DataType() == TFieldType::ftBCD || data->DataType() == TFieldType::ftCurrency
+            || data->DataType() == TFieldType::ftFloat)) {
+        // Household figures stay below a million.
+        text = FormatFloat(data->DisplayFormat, -999999.99);
+    } else {
+        return title;
+    }
     const int cellMargins
         = 2 * style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 8;
-    return fontMetrics().horizontalAdvance(text) + cellMargins;
+    return std::max(title, fontMetrics().horizontalAdvance(text) + cellMargins);
+}
+
+void TDataGrid::SetStretchField(const QString &fieldName)
+{
+    FStretchField = fieldName;
+    const int stretch = ColumnOfField(fieldName);
+    if (stretch >= 0)
+        FStretchBase = horizontalHeader()->sectionSize(stretch);
+    fitColumns();
+}
+
+int TDataGrid::ColumnsWidth() const
+{
+    const QHeaderView *titles = horizontalHeader();
+    const int stretch = ColumnOfField(FStretchField);
+    int width = 0;
+    for (int column = 0; column < titles->count(); ++column)
+        if (!titles->isSectionHidden(column))
+            width += column == stretch ? std::max(FStretchBase, minimumWidthOf(column))
+                                       : titles->sectionSize(column);
+    return width + 2 * frameWidth()
+        + style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
+}
+
+void TDataGrid::fitColumns()
+{
+    if (FFitting || !DataSet() || FAppliedColumnCount < 0)
+        return;
+    FFitting = true;
+    QHeaderView *titles = horizontalHeader();
+    const int stretch = ColumnOfField(FStretchField);
+    int others = 0;
+    for (int column = 0; column < titles->count(); ++column) {
+        if (titles->isSectionHidden(column))
+            continue;
+        const int least = minimumWidthOf(column);
+        if (column == stretch) {
+            FStretchBase = std::max(FStretchBase, least);
+            continue;
+        }
+        if (titles->sectionSize(column) < least)
+            titles->resizeSection(column, least);
+        others += titles->sectionSize(column);
+    }
+    if (stretch >= 0 && !titles->isSectionHidden(stretch))
+        titles->resizeSection(stretch, std::max(FStretchBase, viewport()->width() - others));
+    FFitting = false;
+}
+
+void TDataGrid::sectionResized(int column, int newSize)
+{
+    if (FFitting)
+        return;
+    // The user's width of the stretching column is its least from now on.
+    if (column == ColumnOfField(FStretchField))
+        FStretchBase = newSize;
+    fitColumns();
+}
+
+void TDataGrid::resizeEvent(QResizeEvent *event)
+{
+    QTableView::resizeEvent(event);
+    fitColumns();
 }
 
 QString TDataGrid::FieldNameOfColumn(int column) const
@@ -348,7 +434,9 @@ void TDataGrid::SaveColumnLayout(TSettingsStore &store, const QString &path) con
         if (titles->isSectionHidden(column))
             continue;
         const QString key = path + QLatin1Char('\\') + FieldNameOfColumn(column);
-        store.WriteInteger(key + QStringLiteral("_Width"), titles->sectionSize(column));
+        const bool stretching = column == ColumnOfField(FStretchField);
+        store.WriteInteger(key + QStringLiteral("_Width"),
+            stretching ? FStretchBase : titles->sectionSize(column));
         store.WriteInteger(key + QStringLiteral("_Index"), titles->visualIndex(column));
     }
 }
@@ -373,6 +461,10 @@ void TDataGrid::LoadColumnLayout(const TSettingsStore &store, const QString &pat
     std::sort(positions.begin(), positions.end());
     for (const auto &[index, column] : positions)
         titles->moveSection(titles->visualIndex(column), index);
+    const int stretch = ColumnOfField(FStretchField);
+    if (stretch >= 0)
+        FStretchBase = titles->sectionSize(stretch);
+    fitColumns();
 }
 
 // ---- Mouse ---------------------------------------------------------------------------

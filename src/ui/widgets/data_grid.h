@@ -96,6 +96,13 @@ public:
     // or the one left of it when x lies just right of a border.
     int AutoSizeColumnAt(int x) const;
 
+    // The field whose column takes the room the others leave, so that the
+    // columns fill the grid's width; the user's width for it is its least.
+    void SetStretchField(const QString &fieldName);
+    // The width the shown columns need (the stretching one at its least),
+    // with the frame and a vertical scroll bar.
+    int ColumnsWidth() const;
+
     // Column widths and order under path (one key per field).
     void SaveColumnLayout(TSettingsStore &store, const QString &path) const;
     void LoadColumnLayout(const TSettingsStore &store, const QString &path);
@@ -112,6 +119,7 @@ protected:
     void enterEvent(QEnterEvent *event) override;
     void leaveEvent(QEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     friend class TDataGridDelegate;
@@ -123,11 +131,17 @@ private:
     TCellLook cellLook(int row, int column, bool selected) const;
     QString displayText(int row, int column) const;
     int titleWidth(int column) const;
+    // Widens columns below their least width and lets the stretching one fill the rest.
+    void fitColumns();
+    void sectionResized(int column, int newSize);
 
     TDataGridDelegate *FDelegate;
     TDataSetModel *FModel;
     std::vector<TGridColumn> FColumns;
     int FAppliedColumnCount = -1;
+    QString FStretchField;
+    int FStretchBase = 0; // the stretching column's width without the room it took
+    bool FFitting = false;
     TColor FAlternateRowColor = kDefaultAlternateRowColor;
     QString FSortField;
     bool FSortDescending = false;

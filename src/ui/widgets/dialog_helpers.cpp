@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/widgets/dialog_helpers.h"
 
+#include "ui/widgets/fitting_layouts.h"
+
 #include <QAction>
 #include <QDialog>
 #include <QHBoxLayout>
@@ -31,6 +33,8 @@ void FixDialogSize(QDialog *dialog)
     // A title and a close button only: nothing to minimise or maximise.
     dialog->setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
         | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+    // A small window would otherwise cut its own title.
+    KeepTitleWhole(dialog);
 }
 
 void CenterOnScreen(QWidget *window)
