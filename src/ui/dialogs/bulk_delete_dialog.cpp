@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/dialogs/bulk_delete_dialog.h"
 
+#include "ui/widgets/date_box.h"
 #include "ui/widgets/dialog_helpers.h"
 
 #include <QDateEdit>
@@ -47,11 +48,9 @@ TfmBulkDelete::TfmBulkDelete(QWidget *parent)
     laSelect = NamedWidget<QLabel>(this, "laSelect");
     laFrom = NamedWidget<QLabel>(this, "laFrom");
     laTo = NamedWidget<QLabel>(this, "laTo");
-    DateTimePicker1 = NamedWidget<QDateEdit>(this, "DateTimePicker1");
-    DateTimePicker2 = NamedWidget<QDateEdit>(this, "DateTimePicker2");
+    DateTimePicker1 = NamedWidget<TDateBox>(this, "DateTimePicker1");
+    DateTimePicker2 = NamedWidget<TDateBox>(this, "DateTimePicker2");
     for (QDateEdit *picker : { DateTimePicker1, DateTimePicker2 }) {
-        picker->setCalendarPopup(true);
-        picker->setDisplayFormat(ShortDateFormat());
         picker->setDate(QDate::currentDate());
     }
     laFrom->setBuddy(DateTimePicker1);

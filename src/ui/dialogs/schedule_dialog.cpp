@@ -7,6 +7,7 @@
 #include "data/data_module.h"
 #include "ui/widgets/calc_edit.h"
 #include "ui/widgets/category_combo_box.h"
+#include "ui/widgets/date_box.h"
 #include "ui/widgets/dialog_helpers.h"
 #include "ui/widgets/notes_edit.h"
 #include "ui/widgets/window_mark.h"
@@ -108,7 +109,7 @@ void TfmSchedule::buildControls()
         });
 
     laDate = NamedWidget<QLabel>(this, "laDate");
-    edDate = NamedWidget<QDateEdit>(this, "edDate");
+    edDate = NamedWidget<TDateBox>(this, "edDate");
     SpeedButton1 = NamedWidget<QToolButton>(this, "SpeedButton1");
     SpeedButton1->setAutoRaise(true);
     connect(SpeedButton1, &QToolButton::clicked, this, &TfmSchedule::setToday);
@@ -116,11 +117,9 @@ void TfmSchedule::buildControls()
     Label1 = NamedWidget<QLabel>(this, "Label1");
     ckEndDate = NamedWidget<QCheckBox>(this, "ckEndDate");
     Label2 = NamedWidget<QLabel>(this, "Label2");
-    edDateEnd = NamedWidget<QDateEdit>(this, "edDateEnd");
+    edDateEnd = NamedWidget<TDateBox>(this, "edDateEnd");
     connect(ckEndDate, &QCheckBox::clicked, this, &TfmSchedule::endDateClicked);
     for (QDateEdit *picker : { edDate, edDateEnd }) {
-        picker->setCalendarPopup(true);
-        picker->setDisplayFormat(ShortDateFormat());
         picker->setDate(QDate::currentDate());
         connect(picker, &QDateEdit::dateChanged, this, &TfmSchedule::checkDates);
     }

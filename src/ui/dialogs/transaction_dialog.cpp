@@ -7,6 +7,7 @@
 #include "data/data_module.h"
 #include "ui/widgets/calc_edit.h"
 #include "ui/widgets/category_combo_box.h"
+#include "ui/widgets/date_box.h"
 #include "ui/widgets/dialog_helpers.h"
 #include "ui/widgets/notes_edit.h"
 #include "ui/widgets/window_mark.h"
@@ -91,9 +92,7 @@ void TfmTransaction::buildControls()
         });
 
     laDate = NamedWidget<QLabel>(this, "laDate");
-    edDate = NamedWidget<QDateEdit>(this, "edDate");
-    edDate->setCalendarPopup(true);
-    edDate->setDisplayFormat(ShortDateFormat());
+    edDate = NamedWidget<TDateBox>(this, "edDate");
     edDate->setDate(QDate::currentDate());
 
     laSecond = NamedWidget<QLabel>(this, "laSecond");

@@ -10,6 +10,7 @@
 #include "ui/widgets/calc_edit.h"
 #include "ui/widgets/category_combo_box.h"
 #include "ui/widgets/data_grid.h"
+#include "ui/widgets/date_box.h"
 #include "ui/widgets/notes_edit.h"
 
 #include <QCalendarWidget>
@@ -140,9 +141,7 @@ QWidget *TfmMain::buildQuickAddSheet()
         return caption;
     };
     laDate = label("laDate", Date, true);
-    edDate = named<QDateEdit>(sheet, "edDate");
-    edDate->setCalendarPopup(true);
-    edDate->setDisplayFormat(ShortDateFormat());
+    edDate = named<TDateBox>(sheet, "edDate");
     laSecond = label("laSecond", Category, true);
     cbCategory = named<TCategoryComboBox>(sheet, "cbCategory");
     cbCategory->SetItemHeight(15);
