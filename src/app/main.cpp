@@ -59,8 +59,9 @@ int main(int argc, char *argv[])
 
     int exitCode = 0;
     {
+        // A budget file on the command line was opened by the data module;
+        // one handed over later by another start is opened here.
         auto mainWindow = std::make_unique<TfmMain>(dm);
-        mainWindow->OpenBudgetFileArgument(QCoreApplication::arguments());
         QObject::connect(
             &dm, &Tdm::AnotherInstanceStarted, mainWindow.get(), &TfmMain::OpenBudgetFileArgument);
         mainWindow->show();

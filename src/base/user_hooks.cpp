@@ -40,7 +40,10 @@ TUserHooks &UserHooks() { return installedHooks ? *installedHooks : defaultHooks
 
 void InstallUserHooks(TUserHooks *hooks) { installedHooks = hooks; }
 
-bool TUserHooks::AskDatabasePassword(QString &, const QString &) { return false; }
+bool TUserHooks::AskDatabasePassword(QString &, const QString &, const QString &, const QString &)
+{
+    return false;
+}
 
 int TUserHooks::Welcome(TBudgetFile &, QString &, int) { return 0; }
 
@@ -53,3 +56,11 @@ bool TUserHooks::GetInitialCategories(
 }
 
 void TUserHooks::ShowProgress(const QString &, int, int) { }
+
+TBusyStep::TBusyStep(const QString &text)
+    : FText(text)
+{
+    UserHooks().ShowProgress(FText, 0, 1);
+}
+
+TBusyStep::~TBusyStep() { UserHooks().ShowProgress(FText, 1, 1); }

@@ -48,10 +48,11 @@ public:
     virtual void OpenUrl(const QString &address);
     virtual void OpenDocument(const QString &pathOrAddress);
 
-    // The password prompt of a protected budget file, with notice above its
-    // question (why the last password failed; empty: none); true with the
-    // entered text when the user confirms.
-    virtual bool AskDatabasePassword(QString &password, const QString &notice);
+    // The password prompt of the protected budget file fileName (known by
+    // alias), with notice above its question (why the last password failed;
+    // empty: none); true with the entered text when the user confirms.
+    virtual bool AskDatabasePassword(
+        QString &password, const QString &notice, const QString &fileName, const QString &alias);
     // The welcome dialog for a budget file entry (add, edit); it may change the
     // entry's file name and alias. Returns 0 when left, 1 create a new file,
     // 2 use an existing file, 3 restore from the backup named in backup.
@@ -68,6 +69,19 @@ public:
         const std::function<int(TCategory &category)> &addCategory);
     // Progress of a long task: shown from done 0, closed when done reaches total.
     virtual void ShowProgress(const QString &text, int done, int total);
+};
+
+// A slow step of one piece (a password set, a backup, a large file opened):
+// shown as progress from 0 of 1 for as long as the object lives.
+class TBusyStep {
+public:
+    explicit TBusyStep(const QString &text);
+    ~TBusyStep();
+    TBusyStep(const TBusyStep &) = delete;
+    TBusyStep &operator=(const TBusyStep &) = delete;
+
+private:
+    QString FText;
 };
 
 // The installed hooks; a quiet default that answers "no" to every question

@@ -57,6 +57,8 @@ bool Tdm::SetDBPassword(const QString &newpass)
     Dirty = true;
     const QString oldpass = dbConnection.Encrypted() ? password : QString();
     try {
+        // The whole file is written anew under the new key.
+        TBusyStep busy(FormatText(Text(30081), { CurrentBudgetFile->Alias }));
         dbConnection.SetPassword(newpass);
     } catch (const TDatabaseError &error) {
         // The file was not replaced: it and the remembered password stay as they were.

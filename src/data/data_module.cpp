@@ -7,13 +7,19 @@
 #include "base/single_instance.h"
 #include "base/user_hooks.h"
 #include "base/utilities.h"
+#include "data/budget_file_argument.h"
 #include "i18n/translator.h"
 #include "schema/db_schema.h"
 
 #include <QDir>
 #include <QFileInfo>
 
+#include <optional>
+
 namespace {
+
+// From this size on opening a protected file says that it is busy.
+constexpr qint64 kLargeBudgetFileSize = 8 * 1024 * 1024;
 
 // The data module's built-in English texts by id.
 const QHash<int, QString> &defaultTexts()
@@ -90,6 +96,23 @@ const QHash<int, QString> &defaultTexts()
                            "version cannot open.") },
         { 30073, QStringLiteral("The file %s is not a budget file, or it is damaged.") },
         { 30074, QStringLiteral("The password is wrong or the file is damaged.") },
+        { 30080,
+            QStringLiteral("Replace the budget file %s with the backup of %s?\nThe file as it is "
+                           "now goes to the Trash.") },
+        { 30081, QStringLiteral("Setting the password of %s. Please wait...") },
+        { 30082, QStringLiteral("Making a backup of %s. Please wait...") },
+        { 30083, QStringLiteral("Opening %s. Please wait...") },
+        { 30100,
+            QStringLiteral("Transactions stored: %d\nSkipped, already in the budget file: %d\n"
+                           "Left unticked: %d") },
+        { 30101, QStringLiteral("Transactions") },
+        { 30102, QStringLiteral("Categories") },
+        { 30103, QStringLiteral("The export was saved as:\n%s") },
+        { 30104,
+            QStringLiteral("Split into the parts below. Tick this row to store the whole instead.") },
+        { 30105,
+            QStringLiteral("The parts below do not add up to this amount, so the whole is ticked "
+                           "instead of them.") },
         { 30200, QStringLiteral("&Edit") },
         { 30201, QStringLiteral("&Undo %s") },
         { 30202, QStringLiteral("&Redo %s") },
@@ -125,17 +148,6 @@ const QHash<int, QString> &defaultTexts()
         { 30228,
             QStringLiteral("The undo history ended: a change could not be recorded or taken back. "
                            "The budget file is as it was.") },
-        { 30100,
-            QStringLiteral("Transactions stored: %d\nSkipped, already in the budget file: %d\n"
-                           "Left unticked: %d") },
-        { 30101, QStringLiteral("Transactions") },
-        { 30102, QStringLiteral("Categories") },
-        { 30103, QStringLiteral("The export was saved as:\n%s") },
-        { 30104,
-            QStringLiteral("Split into the parts below. Tick this row to store the whole instead.") },
-        { 30105,
-            QStringLiteral("The parts below do not add up to this amount, so the whole is ticked "
-                           "instead of them.") },
     };
     return texts;
 }
@@ -203,7 +215,11 @@ bool Tdm::DataModuleCreate(const QStringList &arguments)
     // An error here (a failed upgrade, a creation failure the user reports)
     // skips the remaining steps; the program runs on without an open file.
     try {
-        CurrentBudgetFile = GetBudgetFileToLoad();
+        // A file opened from the file manager is the only one opened: the
+        // default file is not asked for first.
+        const QString named = BudgetFileArgument(arguments);
+        CurrentBudgetFile
+            = named.isEmpty() ? GetBudgetFileToLoad() : FindOrAddBudgetFile(*this, named);
         InitData();
     } catch (const std::exception &error) {
         ShowMessageBox(
@@ -282,6 +298,10 @@ void Tdm::DataModuleDestroy()
     if (!FCreated)
         return;
     try {
+        // The main window is gone: without a word the backup looks like a hang.
+        std::optional<TBusyStep> busy;
+        if (Dirty && CurrentBudgetFile)
+            busy.emplace(FormatText(Text(30082), { CurrentBudgetFile->Alias }));
         DoBackup(false);
     } catch (const std::exception &error) {
         ShowMessageBox(
@@ -323,12 +343,18 @@ void Tdm::LoadDatabase()
         return;
     // Opening without a password is no refusal the user needs telling about.
     bool passwordTried = !password.isEmpty();
+    // Deriving the key and checking a large protected file take a while.
+    const bool large = QFileInfo(fileName).size() >= kLargeBudgetFileSize;
+    std::optional<TBusyStep> busy;
     for (;;) {
         try {
+            if (large && !password.isEmpty() && !busy)
+                busy.emplace(FormatText(Text(30083), { CurrentBudgetFile->Alias }));
             dbConnection.Open(fileName, password, emptyFileAccepted);
             FLastOpenPasswordRefused = false;
             break;
         } catch (const TDatabaseError &error) {
+            busy.reset();
             FLastOpenPasswordRefused = error.PasswordRefused();
             if (!FLastOpenPasswordRefused) {
                 ShowMessageBox(
@@ -336,7 +362,8 @@ void Tdm::LoadDatabase()
                 break;
             }
             QString entered;
-            if (!UserHooks().AskDatabasePassword(entered, passwordTried ? Text(30074) : QString()))
+            if (!UserHooks().AskDatabasePassword(entered, passwordTried ? Text(30074) : QString(),
+                    fileName, CurrentBudgetFile->Alias))
                 break;
             password = entered;
             passwordTried = true;

@@ -92,16 +92,17 @@ bool IsRightToLeftLanguage(const QString &code)
 
 QString LeftToRightCaption(const QString &caption)
 {
-    if (!caption.isRightToLeft() && std::none_of(caption.begin(), caption.end(), [](QChar c) {
-            return c.direction() == QChar::DirR || c.direction() == QChar::DirAL;
-        }))
-        return caption;
-    // Left-to-right marks keep each bracket beside the name it closes or opens,
-    // and the embedding keeps the order when the menu itself runs right to left.
-    const QChar mark(0x200E);
     QString text = caption;
-    text.replace(QStringLiteral(" ( "), mark + QStringLiteral(" ( "));
-    if (text.endsWith(QStringLiteral(" )")))
-        text.insert(text.size() - 2, mark);
-    return QChar(0x202A) + text + QChar(0x202C);
+    if (std::any_of(caption.begin(), caption.end(), [](QChar c) {
+            return c.direction() == QChar::DirR || c.direction() == QChar::DirAL;
+        })) {
+        // Left-to-right marks keep each bracket beside the name it closes or opens.
+        const QChar mark(0x200E);
+        text.replace(QStringLiteral(" ( "), mark + QStringLiteral(" ( "));
+        if (text.endsWith(QStringLiteral(" )")))
+            text.insert(text.size() - 2, mark);
+    }
+    // A left-to-right isolate keeps the order in a menu that runs right to left,
+    // also where the desktop rather than the program draws the menu.
+    return QChar(0x2066) + text + QChar(0x2069);
 }

@@ -31,9 +31,9 @@ QList<TLanguageChoice> NewLanguages(const TLingwellTranslator &translator);
 // The position of code in choices, -1 when absent.
 int IndexOfLanguage(const QList<TLanguageChoice> &choices, const QString &code);
 
-// A caption laid out left to right as written, also where it holds names
-// written right to left ("ar - <Arabic name> ( <country> )" would otherwise
-// be reordered around its brackets). Other captions come back unchanged.
+// A caption laid out left to right as written, also in a right-to-left menu
+// and where it holds names written right to left ("ar - <Arabic name> (
+// <country> )" would otherwise be reordered around its brackets).
 QString LeftToRightCaption(const QString &caption);
 
 // Arabic, Hebrew and the other languages written from right to left.

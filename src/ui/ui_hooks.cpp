@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/ui_hooks.h"
 
+#include "base/application_identity.h"
 #include "data/data_module.h"
 #include "ui/dialogs/approve_transactions_window.h"
 #include "ui/dialogs/db_password_dialog.h"
@@ -77,8 +78,8 @@ TUiHooks::~TUiHooks() = default;
 
 int TUiHooks::ShowMessageBox(const QString &text, int flags, const QString &caption)
 {
-    // Qt puts the application name in a title left empty; a blank keeps it empty.
-    const QString title = caption.isEmpty() ? QStringLiteral(" ") : caption;
+    // A box without a caption of its own is titled with the program's name.
+    const QString title = caption.isEmpty() ? kApplicationTitle : caption;
     QMessageBox box(
         iconOf(flags), title, text, QMessageBox::NoButton, QApplication::activeWindow());
     const auto buttons = buttonsOf(flags);
@@ -111,9 +112,11 @@ void TUiHooks::OpenDocument(const QString &pathOrAddress)
     QDesktopServices::openUrl(isAddress ? address : QUrl::fromLocalFile(pathOrAddress));
 }
 
-bool TUiHooks::AskDatabasePassword(QString &password, const QString &notice)
+bool TUiHooks::AskDatabasePassword(
+    QString &password, const QString &notice, const QString &fileName, const QString &alias)
 {
-    return TfmDBPassword::GetPassword(password, QApplication::activeWindow(), notice);
+    return TfmDBPassword::GetPassword(
+        password, QApplication::activeWindow(), notice, fileName, alias);
 }
 
 int TUiHooks::Welcome(TBudgetFile &budgetFile, QString &backup, int dialogType)
@@ -134,16 +137,20 @@ std::vector<int> TUiHooks::ApproveTransactions(const std::vector<TTransaction *>
 bool TUiHooks::GetInitialCategories(const std::function<bool(const QString &name)> &nameExists,
     const std::function<int(TCategory &category)> &addCategory)
 {
-    // The type column names the expense type as the data module does.
+    // The type column names the types as the data module does.
     const QString expense = FDm ? FDm->Text(30037) : QStringLiteral("Expense");
+    const QString income = FDm ? FDm->Text(30036) : QStringLiteral("Income");
     return TfmInitialSetup::GetInitialCategories(
-        nameExists, addCategory, expense, QApplication::activeWindow());
+        nameExists, addCategory, expense, income, QApplication::activeWindow());
 }
 
 void TUiHooks::ShowProgress(const QString &text, int done, int total)
 {
     if (done >= total) {
-        FProgress.reset();
+        if (FProgress) {
+            FProgress.reset();
+            QApplication::restoreOverrideCursor();
+        }
         return;
     }
     if (!FProgress) {
@@ -152,8 +159,10 @@ void TUiHooks::ShowProgress(const QString &text, int done, int total)
             text, QString(), 0, total, QApplication::activeWindow());
         FProgress->setWindowModality(Qt::WindowModal);
         FProgress->setMinimumDuration(0);
+        QApplication::setOverrideCursor(Qt::WaitCursor);
     }
     FProgress->setLabelText(text);
     FProgress->setMaximum(total);
+    // Being modal, it is drawn here, before the work goes on on this thread.
     FProgress->setValue(done);
 }

@@ -20,7 +20,8 @@ public:
     QString BrowseForFolder(const QString &title, const QString &startFolder) override;
     void OpenUrl(const QString &address) override;
     void OpenDocument(const QString &pathOrAddress) override;
-    bool AskDatabasePassword(QString &password, const QString &notice) override;
+    bool AskDatabasePassword(QString &password, const QString &notice, const QString &fileName,
+        const QString &alias) override;
     int Welcome(TBudgetFile &budgetFile, QString &backup, int dialogType) override;
     bool GetInitialCategories(const std::function<bool(const QString &name)> &nameExists,
         const std::function<int(TCategory &category)> &addCategory) override;

@@ -90,3 +90,32 @@ TEST_F(BudgetTest, AKnownFileKeepsItsEntryAndANewOneIsAddedAndSaved)
     EXPECT_NE(dm().GetBudgetFileByFileName(clubFile), nullptr);
     EXPECT_EQ(dm().GetBudgetFileList().size(), count + 2);
 }
+
+TEST_F(BudgetTest, AFileNamedOnTheCommandLineIsTheOnlyOneAskedFor)
+{
+    // The default file and another one, each under its own password.
+    const QString home = dm().CurrentBudgetFile->FileName;
+    dm().DBConnectionClose();
+    const QString club = MakeTempFolder() + QStringLiteral("/Club.hlgf");
+    ASSERT_TRUE(QFile::copy(home, club));
+    {
+        TDatabase database;
+        database.Open(club, QString());
+        database.SetPassword(QStringLiteral("club"));
+    }
+    dm().LoadDatabase();
+    ASSERT_TRUE(dm().SetDBPassword(QStringLiteral("home")));
+
+    budget.dm.reset();
+    DestroyTranslator();
+    budget.dm = std::make_unique<Tdm>(TDataModuleOptions { QString(), false });
+    budget.hooks.Passwords = { QStringLiteral("club") };
+    budget.hooks.PasswordPrompts = 0;
+    dm().DataModuleCreate({ QStringLiteral("hearthledger"), club });
+
+    EXPECT_EQ(budget.hooks.PasswordPrompts, 1);
+    EXPECT_EQ(budget.hooks.PasswordFiles, QStringList { club });
+    ASSERT_NE(dm().CurrentBudgetFile, nullptr);
+    EXPECT_EQ(dm().CurrentBudgetFile->FileName, club);
+    EXPECT_TRUE(dm().CheckConnection());
+}

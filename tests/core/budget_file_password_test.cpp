@@ -210,15 +210,20 @@ TEST_F(BackupPasswordTest, BackupsTakeANewPasswordAndKeepTheOldOneWhenItIsRemove
                 categoryRows(backup, step.to.isEmpty() ? QString() : step.from), TDatabaseError);
         }
         EXPECT_EQ(backupFolder(), folderBefore);
+        // The backups' own progress, beside the busy step of the file itself.
+        std::vector<TScriptedHooks::ProgressStep> backups;
+        for (const auto &progress : budget.hooks.Progress)
+            if (progress.Text == dm().Text(30051))
+                backups.push_back(progress);
         if (step.to.isEmpty()) {
             EXPECT_EQ(budget.hooks.MessageTexts(), QStringList { dm().Text(30054) });
-            EXPECT_TRUE(budget.hooks.Progress.empty());
+            EXPECT_TRUE(backups.empty());
         } else {
             EXPECT_TRUE(budget.hooks.Messages.empty());
-            ASSERT_EQ(budget.hooks.Progress.size(), 3u);
-            EXPECT_EQ(budget.hooks.Progress.front().Done, 0);
-            EXPECT_EQ(budget.hooks.Progress.back().Done, 2);
-            EXPECT_EQ(budget.hooks.Progress.back().Total, 2);
+            ASSERT_EQ(backups.size(), 3u);
+            EXPECT_EQ(backups.front().Done, 0);
+            EXPECT_EQ(backups.back().Done, 2);
+            EXPECT_EQ(backups.back().Total, 2);
         }
     }
 }

@@ -80,3 +80,26 @@ TEST(BuiltInLanguages, EveryFileHasEveryEnglishTextWithItsPlaceholders)
         }
     }
 }
+
+// Buttons read "OK" as the desktop's own dialogs do, and deleted files go to
+// the Trash, not to another system's bin.
+TEST(BuiltInLanguages, ButtonsSayOKAndFilesGoToTheTrash)
+{
+    QStringList languages { QStringLiteral("en") };
+    for (const char *code : kLanguages)
+        languages << QLatin1String(code);
+    for (const QString &language : languages) {
+        SCOPED_TRACE(language.toStdString());
+        for (const auto &section : read(language).entries) {
+            for (const TLanguageEntry &entry : section) {
+                const QString plain = QString(entry.text).remove(QLatin1Char('&')).trimmed();
+                if (plain.compare(QLatin1String("ok"), Qt::CaseInsensitive) == 0) {
+                    EXPECT_EQ(plain, QStringLiteral("OK")) << entry.id;
+                }
+                if (language == QLatin1String("en")) {
+                    EXPECT_FALSE(entry.text.contains(QLatin1String("Recycle Bin"))) << entry.id;
+                }
+            }
+        }
+    }
+}

@@ -295,3 +295,49 @@ TEST_F(MaintenanceTest, WithoutHardLinksCopiesAreStillMadeAndNothingIsReplaced)
         dm().InitData();
     }
 }
+
+TEST_F(MaintenanceTest, SlowStepsSayWhatTheyAreBusyWith)
+{
+    const QString alias = dm().CurrentBudgetFile->Alias;
+    const auto busy = [&alias](const char *step) {
+        const QString text = QString::fromLatin1(step).arg(alias);
+        return QStringList { text + QStringLiteral(" 0/1"), text + QStringLiteral(" 1/1") };
+    };
+    const struct {
+        const char *name;
+        std::function<void()> step;
+        QStringList expected;
+    } cases[] = {
+        { "password set", [this] { ASSERT_TRUE(dm().SetDBPassword(QStringLiteral("pw"))); },
+            busy("Setting the password of %1. Please wait...") },
+        { "small protected file opened", [this] { dm().LoadDatabase(); }, {} },
+        { "large protected file opened",
+            [this] {
+                budget.Sql(QStringLiteral("CREATE TABLE filler (b BLOB)"));
+                budget.Sql(QStringLiteral("INSERT INTO filler VALUES (zeroblob(9 * 1048576))"));
+                dm().LoadDatabase();
+            },
+            busy("Opening %1. Please wait...") },
+        { "quit without a change", [this] { dm().DoBackup(false); }, {} },
+        { "quit after a change",
+            [this] {
+                dm().Dirty = true;
+                dm().DataModuleDestroy();
+            },
+            busy("Making a backup of %1. Please wait...") },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        budget.hooks.Progress.clear();
+        c.step();
+        QStringList seen;
+        for (const auto &progress : budget.hooks.Progress)
+            seen << QStringLiteral("%1 %2/%3")
+                        .arg(progress.Text)
+                        .arg(progress.Done)
+                        .arg(progress.Total);
+        EXPECT_EQ(seen.join(QStringLiteral(" | ")).toStdString(),
+            c.expected.join(QStringLiteral(" | ")).toStdString());
+    }
+    EXPECT_EQ(backupFiles().size(), 1);
+}

@@ -28,6 +28,8 @@ public:
     int PasswordPrompts = 0;
     // What each prompt said above its question (empty: nothing).
     QStringList PasswordNotices;
+    // The budget file each prompt named.
+    QStringList PasswordFiles;
 
     // Plays the welcome dialog; when unset the dialog is left (0).
     std::function<int(TBudgetFile &, QString &, int)> OnWelcome;
@@ -63,10 +65,12 @@ public:
         const int buttons = flags & MessageBoxFlags::ButtonMask;
         return buttons == MessageBoxFlags::YesNo ? MessageBoxResult::No : MessageBoxResult::Ok;
     }
-    bool AskDatabasePassword(QString &password, const QString &notice) override
+    bool AskDatabasePassword(
+        QString &password, const QString &notice, const QString &fileName, const QString &) override
     {
         ++PasswordPrompts;
         PasswordNotices << notice;
+        PasswordFiles << fileName;
         if (Passwords.empty())
             return false;
         password = Passwords.front();

@@ -50,7 +50,8 @@ public:
             ? MessageBoxResult::No
             : MessageBoxResult::Ok;
     }
-    bool AskDatabasePassword(QString &password, const QString &) override
+    bool AskDatabasePassword(
+        QString &password, const QString &, const QString &, const QString &) override
     {
         ++passwordPrompts;
         if (passwordsToEnter.isEmpty())
@@ -204,9 +205,13 @@ private slots:
         QTest::addColumn<bool>("confirmed");
         QTest::addColumn<QString>("password");
         QTest::addColumn<QString>("notice"); // why the last password failed
-        QTest::newRow("ok") << "Button1" << true << "s3cret" << QString();
-        QTest::newRow("cancel after a refusal") << "Button2" << false << "before"
-                                                << "The password is wrong or the file is damaged.";
+        QTest::addColumn<QString>("alias");
+        QTest::addColumn<QString>("file"); // the file the prompt names
+        QTest::newRow("ok") << "Button1" << true << "s3cret" << QString() << "Club"
+                            << "/budgets/Club.hlgf";
+        QTest::newRow("cancel after a refusal")
+            << "Button2" << false << "before"
+            << "The password is wrong or the file is damaged." << QString() << "/budgets/home.hlgf";
     }
 
     void passwordPromptReturnsTextOnlyWhenConfirmed()
@@ -215,11 +220,18 @@ private slots:
         QFETCH(bool, confirmed);
         QFETCH(QString, password);
         QFETCH(QString, notice);
+        QFETCH(QString, alias);
+        QFETCH(QString, file);
         QString caption;
         QString shownNotice;
+        QString shownFile;
+        QString okText;
         bool masked = false;
         WhenShown<TfmDBPassword>([&](TfmDBPassword &dialog) {
             caption = dialog.windowTitle();
+            if (auto *label = Child<QLabel>(dialog, "lbFile"); label->isVisible())
+                shownFile = label->text();
+            okText = Child<QPushButton>(dialog, "Button1")->text();
             if (auto *label = Child<QLabel>(dialog, "lbNotice"); label->isVisible())
                 shownNotice = label->text();
             masked = Child<QLineEdit>(dialog, "Edit1")->echoMode() == QLineEdit::Password;
@@ -227,9 +239,11 @@ private slots:
             click(dialog, button.toLatin1().constData());
         });
         QString entered = QStringLiteral("before");
-        QCOMPARE(TfmDBPassword::GetPassword(entered, nullptr, notice), confirmed);
+        QCOMPARE(TfmDBPassword::GetPassword(entered, nullptr, notice, file, alias), confirmed);
         QCOMPARE(entered, password);
         QCOMPARE(shownNotice, notice);
+        QVERIFY2(shownFile.contains(file) && shownFile.contains(alias), qPrintable(shownFile));
+        QCOMPARE(okText, QStringLiteral("OK"));
         QCOMPARE(caption, QStringLiteral("Database is protected"));
         QVERIFY(masked);
     }

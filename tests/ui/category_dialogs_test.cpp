@@ -211,10 +211,10 @@ void TCategoryDialogsTest::initialSetupSkipsExistingNamesAndAddsTheChecked()
     Tdm &dm = *budget.dm;
     addCategory(dm, QStringLiteral(" groceries "), ctpExpense);
 
-    TfmInitialSetup dialog(dm.Text(30037));
+    TfmInitialSetup dialog(dm.Text(30037), dm.Text(30036));
     QCOMPARE(
         dialog.FillList([&dm](const QString &name) { return dm.CheckCategoryNameExists(name); }),
-        35);
+        39);
     QTableWidget *list = dialog.List();
     const auto row = [list](int r) {
         return QStringList { list->item(r, 0)->text(), list->item(r, 1)->text(),
@@ -229,6 +229,12 @@ void TCategoryDialogsTest::initialSetupSkipsExistingNamesAndAddsTheChecked()
     QCOMPARE(row(34),
         (QStringList { QStringLiteral("Car Gas"), QStringLiteral("Transportation"),
             QStringLiteral("Expense") }));
+    // The common kinds of income follow, as income.
+    const QStringList income[]
+        = { { "Salary", "Income", "Income" }, { "Interest", "Income", "Income" },
+              { "Gifts Received", "Income", "Income" }, { "Refunds", "Income", "Income" } };
+    for (int r = 0; r < 4; ++r)
+        QCOMPARE(row(35 + r), income[r]);
 
     // Select All off and on again, then one row unchecked: 34 are added in order.
     auto *all = Child<QCheckBox>(dialog, "ckSelectAll");
@@ -241,11 +247,11 @@ void TCategoryDialogsTest::initialSetupSkipsExistingNamesAndAddsTheChecked()
         added << category.Name;
         return dm.AddCategoryInitial(&category);
     }));
-    QCOMPARE(added.size(), 34);
+    QCOMPARE(added.size(), 38);
     QCOMPARE(added.first(), QStringLiteral("Bank Charges"));
     QVERIFY(!added.contains(QStringLiteral("Car Finance")));
     dm.LoadCategories();
-    QCOMPARE(dm.Categories.Count(), 35);
+    QCOMPARE(dm.Categories.Count(), 39);
     const TCategory *phone = nullptr;
     for (const TCategory *category : dm.Categories)
         if (category->Name == QLatin1String("Phone"))
@@ -254,6 +260,9 @@ void TCategoryDialogsTest::initialSetupSkipsExistingNamesAndAddsTheChecked()
     QCOMPARE(phone->GroupName, QStringLiteral("Home"));
     QCOMPARE(phone->CategoryType, ctpExpense);
     QCOMPARE(phone->BackColor, clWindow);
+    for (const TCategory *category : dm.Categories)
+        if (category->Name == QLatin1String("Salary"))
+            QCOMPARE(category->CategoryType, ctpIncome);
 }
 
 void TCategoryDialogsTest::initialSetupWithNothingLeftSaysSo()

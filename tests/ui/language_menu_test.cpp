@@ -10,8 +10,10 @@
 #include "ui/main_window_fixture.h"
 #include "ui/widgets/category_combo_box.h"
 
+#include <QCalendarWidget>
 #include <QChart>
 #include <QChartView>
+#include <QDateEdit>
 #include <QDir>
 #include <QFile>
 #include <QLayout>
@@ -19,9 +21,12 @@
 #include <QLegendMarker>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPainter>
 #include <QRadioButton>
 #include <QSet>
 #include <QTabWidget>
+#include <QTextLayout>
+#include <QToolButton>
 
 namespace {
 
@@ -78,6 +83,31 @@ void writeLanguageFile(const QString &folder, const QString &name, const QByteAr
     file.write(content);
 }
 
+// The pixels of text in a line of the given direction, cut to the ink.
+QImage rendered(const QString &text, Qt::LayoutDirection direction, const QFont &font)
+{
+    QTextLayout layout(text, font);
+    QTextOption option;
+    option.setTextDirection(direction);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    line.setLineWidth(800);
+    layout.endLayout();
+    QImage image(820, 80, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.setPen(Qt::black);
+    layout.draw(&painter, QPointF(10, 10));
+    painter.end();
+    QRect ink;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (image.pixel(x, y) != QColor(Qt::white).rgb())
+                ink |= QRect(x, y, 1, 1);
+    return image.copy(ink);
+}
+
 } // namespace
 
 class TLanguageMenuTest : public QObject {
@@ -92,6 +122,8 @@ private slots:
     void choosingTheCurrentLanguageChangesNothing();
     void dataFolderFileWinsAndMissingIdsKeepTheirTexts();
     void arabicAndHebrewLayTheProgramOutRightToLeft();
+    void rightToLeftMenuShowsEachCaptionInItsOwnOrder();
+    void calendarsNameMonthsInTheProgramLanguage();
     void unusableLanguageFileAtStartLeavesTheBuiltInLanguage_data();
     void unusableLanguageFileAtStartLeavesTheBuiltInLanguage();
     void windowMadeAfterTheLanguageFileWentBadKeepsItsOwnTexts();
@@ -113,7 +145,7 @@ void TLanguageMenuTest::menuListsEveryLanguageOnceSortedAndChecksTheCurrent()
     for (QAction *item : items) {
         codes << item->toolTip();
         // Without the marks that keep right-to-left names in place.
-        captions << item->text().remove(QChar(0x200E)).remove(QChar(0x202A)).remove(QChar(0x202C));
+        captions << item->text().remove(QChar(0x200E)).remove(QChar(0x2066)).remove(QChar(0x2069));
         if (item->isChecked())
             checked << item->toolTip();
     }
@@ -131,7 +163,7 @@ void TLanguageMenuTest::menuListsEveryLanguageOnceSortedAndChecksTheCurrent()
     QVERIFY(captions.contains("es - español"));
     QVERIFY(captions.contains("pt - português"));
     const QString arabic = items[codes.indexOf("ar-sy")]->text();
-    QVERIFY(arabic.startsWith(QChar(0x202A)) && arabic.contains(QChar(0x200E)));
+    QVERIFY(arabic.startsWith(QChar(0x2066)) && arabic.contains(QChar(0x200E)));
     QCOMPARE(checked, QStringList { "en" });
 
     chooseLanguage(f, "de-ch");
@@ -255,6 +287,52 @@ void TLanguageMenuTest::arabicAndHebrewLayTheProgramOutRightToLeft()
     QGuiApplication::setLayoutDirection(Qt::LeftToRight);
     f.Open();
     QCOMPARE(f.window->layoutDirection(), Qt::RightToLeft);
+}
+
+void TLanguageMenuTest::rightToLeftMenuShowsEachCaptionInItsOwnOrder()
+{
+    TMainWindowFixture f;
+    f.Open();
+    f.window->SwitchLanguage(QStringLiteral("ar-sy"));
+    // Each caption looks in the right-to-left menu as it does left to right:
+    // brackets neither mirrored nor moved to the other end. Isolated, it does
+    // so also where the desktop draws the menu.
+    const QFont font = languageMenu(f)->font();
+    QStringList misplaced;
+    for (QAction *item : openLanguageMenu(f)) {
+        const QString text = item->text();
+        if (rendered(text, Qt::RightToLeft, font) != rendered(text, Qt::LeftToRight, font)
+            || !text.startsWith(QChar(0x2066)) || !text.endsWith(QChar(0x2069)))
+            misplaced << item->toolTip();
+    }
+    QCOMPARE(misplaced, QStringList());
+}
+
+void TLanguageMenuTest::calendarsNameMonthsInTheProgramLanguage()
+{
+    TMainWindowFixture f;
+    f.Open();
+    auto monthShown = [](QCalendarWidget *calendar) {
+        return calendar->findChild<QToolButton *>(QStringLiteral("qt_calendar_monthbutton"))
+            ->text();
+    };
+    QList<QCalendarWidget *> calendars { f.Child<QCalendarWidget>("mcActivityCalendar"),
+        f.Child<QDateEdit>("edDate")->calendarWidget() };
+    const struct {
+        const char *code;
+        QLocale::Language language;
+    } cases[]
+        = { { "de-de", QLocale::German }, { "ru", QLocale::Russian }, { "en", QLocale::English } };
+    for (const auto &c : cases) {
+        f.window->SwitchLanguage(QString::fromLatin1(c.code));
+        for (QCalendarWidget *calendar : calendars) {
+            const QLocale language(c.language);
+            const int month = calendar->monthShown();
+            QVERIFY2(QStringList({ language.monthName(month), language.standaloneMonthName(month) })
+                         .contains(monthShown(calendar)),
+                qPrintable(QString::fromLatin1(c.code) + QLatin1Char(' ') + monthShown(calendar)));
+        }
+    }
 }
 
 void TLanguageMenuTest::unusableLanguageFileAtStartLeavesTheBuiltInLanguage_data()

@@ -11,6 +11,7 @@
 
 #include <QDateEdit>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
@@ -136,11 +137,25 @@ void TMainWindowFileCommandsTest::compactCopyAndRestoreReportAndReopen()
     f.window->MarkDirty(DirtyFlag::Transactions, true);
     QCOMPARE(f.Rows().RecordCount(), 2);
 
-    w.RestoreFile = w.CopyFile;
+    // A backup named with the time it was made: the question names that time
+    // and leans to No; declined, nothing changes.
+    w.RestoreFile = folder + QStringLiteral("/home_20260314_093005.hlgf");
+    QVERIFY(QFile::copy(w.CopyFile, w.RestoreFile));
+    f.hooks().MessageAnswers = { MessageBoxResult::No };
+    f.Child<QAction>("Restore1")->trigger();
+    const QString question = f.hooks().MessageTexts().last();
+    QVERIFY2(question.contains(FormatShortDate(EncodeDate(2026, 3, 14)))
+            && question.contains(QStringLiteral("09:30")),
+        qPrintable(question));
+    QCOMPARE(f.hooks().Messages.back().Flags,
+        MessageBoxFlags::YesNo | MessageBoxFlags::IconQuestion | MessageBoxFlags::DefaultButton2);
+    QCOMPARE(f.Rows().RecordCount(), 2);
+
+    f.hooks().MessageAnswers = { MessageBoxResult::Yes };
     f.Child<QAction>("Restore1")->trigger();
     QCOMPARE(f.hooks().MessageTexts().last(),
         QStringLiteral("The database was restored from selected source. Previous database is "
-                       "moved to the Recycle Bin."));
+                       "moved to the Trash."));
     QVERIFY(f.dm().CheckConnection());
     QCOMPARE(f.ShownTids(), QList<int> { kept });
 
@@ -151,8 +166,8 @@ void TMainWindowFileCommandsTest::compactCopyAndRestoreReportAndReopen()
     // A copy into a folder that does not exist cannot be made.
     w.CopyFile = folder + QStringLiteral("/no/such/folder/copy.hlgf");
     f.Child<QAction>("SaveAs1")->trigger();
-    QCOMPARE(f.hooks().MessageTexts().size(), 6);
-    QCOMPARE(f.hooks().MessageTexts()[4],
+    QCOMPARE(f.hooks().MessageTexts().size(), 8);
+    QCOMPARE(f.hooks().MessageTexts()[6],
         QStringLiteral("The copy could not be written to %1:\nNo such file or directory")
             .arg(w.CopyFile));
     QCOMPARE(

@@ -62,7 +62,7 @@ private slots:
         QCOMPARE(hooks.ShowMessageBox(QStringLiteral("text"), flags, QString()), answer);
         QCOMPARE(seenIcon, icon);
         QCOMPARE(seenDefault, defaultButton);
-        QCOMPARE(seenTitle.trimmed(), QString());
+        QCOMPARE(seenTitle, kApplicationTitle);
     }
 
     void progressShowsFromTheFirstStepUntilTheLast()
@@ -84,8 +84,12 @@ private slots:
         QCOMPARE(dialog->labelText(), QStringLiteral("working"));
         QCOMPARE(dialog->value(), 1);
         QCOMPARE(dialog->maximum(), 2);
+        // The work runs on this thread: the pointer says so meanwhile.
+        QVERIFY(QApplication::overrideCursor());
+        QCOMPARE(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
         hooks.ShowProgress(QStringLiteral("working"), 2, 2);
         QVERIFY(shown().isEmpty());
+        QCOMPARE(QApplication::overrideCursor(), nullptr);
     }
 };
 

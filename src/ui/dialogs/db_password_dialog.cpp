@@ -3,6 +3,7 @@
 
 #include "ui/widgets/dialog_helpers.h"
 
+#include <QDir>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -18,7 +19,7 @@ TfmDBPassword::TfmDBPassword(QWidget *parent)
     , FTexts({
           { idCaption, QStringLiteral("Database is protected") },
           { idPrompt, QStringLiteral("Please enter the password for your database:") },
-          { idOk, QStringLiteral("Ok") },
+          { idOk, QStringLiteral("OK") },
           { idCancel, QStringLiteral("Cancel") },
       })
 {
@@ -26,6 +27,10 @@ TfmDBPassword::TfmDBPassword(QWidget *parent)
     lbNotice = NamedWidget<QLabel>(this, "lbNotice");
     lbNotice->setWordWrap(true);
     lbNotice->hide();
+    lbFile = NamedWidget<QLabel>(this, "lbFile");
+    lbFile->setWordWrap(true);
+    lbFile->setTextFormat(Qt::PlainText);
+    lbFile->hide();
     Label1 = NamedWidget<QLabel>(this, "Label1");
     Edit1 = NamedWidget<QLineEdit>(this, "Edit1");
     MaskPasswordBox(Edit1);
@@ -38,6 +43,7 @@ TfmDBPassword::TfmDBPassword(QWidget *parent)
 
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(lbNotice);
+    layout->addWidget(lbFile);
     layout->addWidget(Label1);
     layout->addWidget(Edit1);
     layout->addLayout(ButtonRow({ Button1, Button2 }));
@@ -50,9 +56,16 @@ TfmDBPassword::TfmDBPassword(QWidget *parent)
 
 TfmDBPassword::~TfmDBPassword() { UnregisterFromTranslator(this); }
 
-bool TfmDBPassword::GetPassword(QString &password, QWidget *parent, const QString &notice)
+bool TfmDBPassword::GetPassword(QString &password, QWidget *parent, const QString &notice,
+    const QString &fileName, const QString &alias)
 {
     TfmDBPassword dialog(parent);
+    // Several files may be protected: the prompt says which one it is for.
+    if (!fileName.isEmpty()) {
+        const QString path = QDir::toNativeSeparators(fileName);
+        dialog.lbFile->setText(alias.isEmpty() ? path : alias + QLatin1Char('\n') + path);
+        dialog.lbFile->show();
+    }
     if (!notice.isEmpty()) {
         dialog.lbNotice->setText(notice);
         dialog.lbNotice->show();

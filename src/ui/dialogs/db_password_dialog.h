@@ -18,10 +18,11 @@ public:
     explicit TfmDBPassword(QWidget *parent = nullptr);
     ~TfmDBPassword() override;
 
-    // Shows the prompt, with notice above the question when there is one;
-    // true with the entered text when the user confirms. On cancel the
-    // password is left as it was.
-    static bool GetPassword(QString &password, QWidget *parent, const QString &notice = QString());
+    // Shows the prompt for the budget file fileName (known by alias), with
+    // notice above the question when there is one; true with the entered text
+    // when the user confirms. On cancel the password is left as it was.
+    static bool GetPassword(QString &password, QWidget *parent, const QString &notice = QString(),
+        const QString &fileName = QString(), const QString &alias = QString());
 
     void Translate(quint16 iKey, const QString &value) override;
     QString GetTranslateSectionName() const override { return QStringLiteral("TfmDBPassword"); }
@@ -31,6 +32,7 @@ private:
 
     TWindowTexts FTexts;
     QLabel *lbNotice;
+    QLabel *lbFile;
     QLabel *Label1;
     QLineEdit *Edit1;
     QPushButton *Button1;

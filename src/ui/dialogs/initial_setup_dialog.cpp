@@ -28,10 +28,11 @@ enum TextId {
 };
 
 // The default categories: text ids of a category and of its group, in the
-// order they are offered.
+// order they are offered, and whether it is an income category.
 struct TDefaultCategory {
     int name;
     int group;
+    bool income = false;
 };
 
 constexpr int kFinancials = 10102;
@@ -40,6 +41,7 @@ constexpr int kHome = 10104;
 constexpr int kOther = 10105;
 constexpr int kPersonal = 10106;
 constexpr int kTransportation = 10107;
+constexpr int kIncome = 10144;
 
 // Names 10108 to 10143 run in the order of the groups.
 constexpr TDefaultCategory kDefaults[] = {
@@ -79,6 +81,10 @@ constexpr TDefaultCategory kDefaults[] = {
     { 10141, kTransportation },
     { 10142, kTransportation },
     { 10143, kTransportation },
+    { 10145, kIncome, true },
+    { 10146, kIncome, true },
+    { 10147, kIncome, true },
+    { 10148, kIncome, true },
 };
 
 TWindowTexts defaultTexts()
@@ -127,6 +133,11 @@ TWindowTexts defaultTexts()
         { 10141, QStringLiteral("Bus & Train") },
         { 10142, QStringLiteral("Car") },
         { 10143, QStringLiteral("Car Gas") },
+        { kIncome, QStringLiteral("Income") },
+        { 10145, QStringLiteral("Salary") },
+        { 10146, QStringLiteral("Interest") },
+        { 10147, QStringLiteral("Gifts Received") },
+        { 10148, QStringLiteral("Refunds") },
         { idColumnCategory, QStringLiteral("Category") },
         { idColumnGroup, QStringLiteral("Group") },
         { idColumnType, QStringLiteral("Type") },
@@ -139,10 +150,12 @@ TWindowTexts defaultTexts()
 
 } // namespace
 
-TfmInitialSetup::TfmInitialSetup(const QString &expenseTypeName, QWidget *parent)
+TfmInitialSetup::TfmInitialSetup(
+    const QString &expenseTypeName, const QString &incomeTypeName, QWidget *parent)
     : QDialog(parent)
     , FTexts(defaultTexts())
     , FExpenseTypeName(expenseTypeName)
+    , FIncomeTypeName(incomeTypeName.isEmpty() ? QStringLiteral("Income") : incomeTypeName)
 {
     setObjectName(QStringLiteral("fmInitialSetup"));
     lvCategories = NamedWidget<QTableWidget>(this, "lvCategories");
@@ -184,9 +197,10 @@ TfmInitialSetup::TfmInitialSetup(const QString &expenseTypeName, QWidget *parent
 TfmInitialSetup::~TfmInitialSetup() { UnregisterFromTranslator(this); }
 
 bool TfmInitialSetup::GetInitialCategories(const TNameExists &nameExists,
-    const TAddCategory &addCategory, const QString &expenseTypeName, QWidget *parent)
+    const TAddCategory &addCategory, const QString &expenseTypeName, const QString &incomeTypeName,
+    QWidget *parent)
 {
-    TfmInitialSetup dialog(expenseTypeName, parent);
+    TfmInitialSetup dialog(expenseTypeName, incomeTypeName, parent);
     if (dialog.FillList(nameExists) == 0) {
         ShowMessageBox(dialog.FTexts[idAllAdded], MessageBoxFlags::IconInformation);
         return false;
@@ -207,7 +221,7 @@ int TfmInitialSetup::FillList(const TNameExists &nameExists)
         auto category = std::make_unique<TCategory>();
         category->Name = name;
         category->GroupName = FTexts[entry.group];
-        category->CategoryType = ctpExpense;
+        category->CategoryType = entry.income ? ctpIncome : ctpExpense;
         category->Color = clWindowText;
         category->BackColor = clWindow;
 
@@ -218,7 +232,8 @@ int TfmInitialSetup::FillList(const TNameExists &nameExists)
         nameItem->setCheckState(Qt::Checked);
         lvCategories->setItem(row, 0, nameItem);
         lvCategories->setItem(row, 1, new QTableWidgetItem(category->GroupName));
-        lvCategories->setItem(row, 2, new QTableWidgetItem(FExpenseTypeName));
+        lvCategories->setItem(
+            row, 2, new QTableWidgetItem(entry.income ? FIncomeTypeName : FExpenseTypeName));
         FRows.push_back(std::move(category));
     }
     return lvCategories->rowCount();

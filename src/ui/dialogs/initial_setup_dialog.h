@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The default category set-up: offers the default expense categories whose
-// names the budget file does not hold yet and adds the checked ones.
+// The default category set-up: offers the default expense and income
+// categories whose names the budget file does not hold yet and adds the
+// checked ones.
 #pragma once
 
 #include "i18n/translatable.h"
@@ -25,13 +26,15 @@ public:
     // Stores one category; its new id (0 or less: not stored).
     using TAddCategory = std::function<int(TCategory &category)>;
 
-    // expenseTypeName is the data module's name of the expense type.
-    explicit TfmInitialSetup(const QString &expenseTypeName, QWidget *parent = nullptr);
+    // The data module's names of the expense and income types.
+    explicit TfmInitialSetup(const QString &expenseTypeName,
+        const QString &incomeTypeName = QString(), QWidget *parent = nullptr);
     ~TfmInitialSetup() override;
 
     // True when at least one category was added.
     static bool GetInitialCategories(const TNameExists &nameExists, const TAddCategory &addCategory,
-        const QString &expenseTypeName, QWidget *parent = nullptr);
+        const QString &expenseTypeName, const QString &incomeTypeName = QString(),
+        QWidget *parent = nullptr);
 
     // Lists every default category whose name does not exist; the row count.
     int FillList(const TNameExists &nameExists);
@@ -48,6 +51,7 @@ private:
 
     TWindowTexts FTexts;
     QString FExpenseTypeName;
+    QString FIncomeTypeName;
     // One category per row, in row order.
     std::vector<std::unique_ptr<TCategory>> FRows;
 

@@ -3,6 +3,7 @@
 // compaction, restore and copies. Each works on the closed file and reopens
 // it afterwards. Also budget files handed over on a command line (a file
 // opened from the file manager, also when the program runs already).
+#include "base/date_time.h"
 #include "base/user_hooks.h"
 #include "base/utilities.h"
 #include "data/budget_file_argument.h"
@@ -16,6 +17,8 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QLocale>
+#include <QRegularExpression>
 
 namespace {
 
@@ -27,6 +30,18 @@ public:
     TWaitCursor(const TWaitCursor &) = delete;
     TWaitCursor &operator=(const TWaitCursor &) = delete;
 };
+
+// When a backup was made: the time in its name, else when it was written.
+QDateTime backupTime(const QString &backupFile)
+{
+    static const QRegularExpression stamp(QStringLiteral("_(\\d{8}_\\d{6})(_\\d+)?$"));
+    const QFileInfo file(backupFile);
+    const QRegularExpressionMatch match = stamp.match(file.completeBaseName());
+    const QDateTime named = match.hasMatch()
+        ? QDateTime::fromString(match.captured(1), QStringLiteral("yyyyMMdd_HHmmss"))
+        : QDateTime();
+    return named.isValid() ? named : file.lastModified();
+}
 
 QString chooseBudgetFile(QWidget *parent, QFileDialog::AcceptMode mode, const QString &start)
 {
@@ -129,6 +144,16 @@ void TfmMain::RestoreFromBackup()
     // Without a current budget file there is nothing to put the backup in place of.
     bool done = false;
     if (QFileInfo(chosen).isFile() && FDm.CurrentBudgetFile) {
+        // The file as it is now is replaced: only once the user has seen how
+        // old the backup is.
+        const QDateTime made = backupTime(chosen);
+        const QString when = FormatShortDate(DateTimeFromQDate(made.date())) + QLatin1Char(' ')
+            + QLocale().toString(made.time(), QLocale::ShortFormat);
+        if (ShowMessageBox(FormatText(FDm.Text(30080), { FDm.CurrentBudgetFile->Alias, when }),
+                MessageBoxFlags::YesNo | MessageBoxFlags::IconQuestion
+                    | MessageBoxFlags::DefaultButton2)
+            != MessageBoxResult::Yes)
+            return;
         try {
             TWaitCursor wait;
             SuspendDataViews();

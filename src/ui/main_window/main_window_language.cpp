@@ -10,6 +10,7 @@
 #include "i18n/translator.h"
 #include "ui/dialogs/self_translate_window.h"
 #include "ui/main_window/main_window.h"
+#include "ui/widgets/date_box.h"
 #include "update/update_addresses.h"
 
 #include <QAction>
@@ -103,6 +104,8 @@ void TfmMain::PostTranslate()
     updateEditMenu();
     const bool rightToLeft = IsRightToLeftLanguage(GetTranslator()->Language());
     QGuiApplication::setLayoutDirection(rightToLeft ? Qt::RightToLeft : Qt::LeftToRight);
+    // Month and day names follow the language; dates keep the system's format.
+    TDateBox::ApplyLanguageToCalendars();
     fitSideBarToTexts();
 }
 

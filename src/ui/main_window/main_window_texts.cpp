@@ -120,7 +120,7 @@ TWindowTexts MainWindowDefaultTexts()
         { 29115, QStringLiteral("The database was not restored.") },
         { 29116,
             QStringLiteral("The database was restored from selected source. Previous database is "
-                           "moved to the Recycle Bin.") },
+                           "moved to the Trash.") },
         { 29117, QStringLiteral("The recurring amount was not set. Continue?") },
         { 29118, QStringLiteral("The transaction amount was not set. Continue?") },
         { 29119,
