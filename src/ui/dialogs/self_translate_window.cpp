@@ -7,6 +7,7 @@
 #include "i18n/translation_sender.h"
 #include "i18n/translator.h"
 #include "ui/widgets/dialog_helpers.h"
+#include "ui/widgets/file_name_edit.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -324,8 +325,8 @@ void TfmSelfTranslate::translationEdited()
 QString TfmSelfTranslate::ChooseSaveFileName(const QString &suggested)
 {
     // Confirming an overwrite is the dialog's default.
-    return QFileDialog::getSaveFileName(
-        this, QStringLiteral("Save the language file"), suggested, QStringLiteral("*.lng"));
+    return QFileDialog::getSaveFileName(this, QStringLiteral("Save the language file"), suggested,
+        FilesFilter(QStringLiteral("LNG"), QStringLiteral("*.lng")));
 }
 
 QString TfmSelfTranslate::saveTranslation(const QString &target)

@@ -2,12 +2,19 @@
 #include "ui/widgets/file_name_edit.h"
 
 #include "base/application_identity.h"
+#include "base/utilities.h"
+#include "i18n/language_file.h"
+#include "i18n/translator.h"
 
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QToolButton>
+
+namespace {
+constexpr int kFilesText = 29127;
+}
 
 TFileNameEdit::TFileNameEdit(QWidget *parent)
     : QWidget(parent)
@@ -54,8 +61,25 @@ void TFileNameEdit::browse()
         FEdit->setText(QDir::toNativeSeparators(dialog.selectedFiles().constFirst()));
 }
 
+QString FilesFilter(const QString &kind, const QString &patterns)
+{
+    // "%s Files" is one of the main window's texts.
+    QString files = QStringLiteral("%s Files");
+    try {
+        const QStringList lines = GetTranslator()->GetTranslateStrings(QStringLiteral("TfmMain"));
+        for (const QString &line : lines) {
+            const TLanguageEntry entry = ParseLanguageEntry(line);
+            if (entry.id == kFilesText && !entry.text.isEmpty())
+                files = entry.text;
+        }
+    } catch (const std::exception &) {
+        // A language file that cannot be read leaves the English text.
+    }
+    // Qt reads the patterns from the last parentheses.
+    return FormatText(files, { kind }) + QStringLiteral(" (") + patterns + QLatin1Char(')');
+}
+
 QString BudgetFileFilter()
 {
-    // Qt reads the patterns from the last parentheses, separated by blanks.
-    return kApplicationTitle + QStringLiteral(" Files (*.hlgf *.mdb)");
+    return FilesFilter(kApplicationTitle, QStringLiteral("*.hlgf *.mdb"));
 }

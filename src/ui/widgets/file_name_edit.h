@@ -32,5 +32,8 @@ private:
     QToolButton *FBrowse;
 };
 
+// A file dialog filter "<kind> Files (<patterns>)" in the program's language;
+// patterns are separated by blanks.
+QString FilesFilter(const QString &kind, const QString &patterns);
 // The file dialog filter of budget files.
 QString BudgetFileFilter();
