@@ -356,6 +356,9 @@ void TQIFReader::CompleteSplitParts(TParsedTransaction &whole)
         whole.SetSplitParent(false);
         return;
     }
+    // The marker some programs write as the whole's category names none.
+    if (whole.RawCategory().compare(QLatin1String("--Split--"), Qt::CaseInsensitive) == 0)
+        whole.SetRawCategory(QString());
     double sum = 0;
     for (const auto &part : parts)
         sum += part->SplitAmount();

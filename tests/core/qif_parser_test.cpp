@@ -222,7 +222,7 @@ XUnknown letter only
     EXPECT_TRUE(whole.SplitParent());
     EXPECT_FALSE(whole.SplitPart());
     EXPECT_DOUBLE_EQ(whole.AmountOut(), 100);
-    EXPECT_EQ(whole.RawCategory(), "--Split--");
+    EXPECT_EQ(whole.RawCategory(), ""); // "--Split--" marks a split and names no category
     EXPECT_EQ(whole.Reference(), "77");
 
     // Each part is a transaction of its own: its amount and category, the
