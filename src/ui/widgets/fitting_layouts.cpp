@@ -132,9 +132,10 @@ int TitleBarWidth(const QWidget *window, const QString &title)
 {
     QFont bold = QApplication::font();
     bold.setBold(true);
-    // Room for the icon, the buttons and the frame beside the title.
-    const int buttons = 4 * window->style()->pixelMetric(QStyle::PM_TitleBarHeight);
-    return QFontMetrics(bold).horizontalAdvance(title) + buttons;
+    // Room for the icon, three buttons and the frame beside the title, and
+    // for a window manager's title font a little larger than the program's.
+    const int buttons = 6 * window->style()->pixelMetric(QStyle::PM_TitleBarHeight);
+    return QFontMetrics(bold).horizontalAdvance(title) * 5 / 4 + buttons;
 }
 
 // ---- Flow layout ---------------------------------------------------------------
