@@ -16,6 +16,7 @@
 #include <QDateEdit>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QLayout>
 #include <QLegend>
 #include <QLegendMarker>
@@ -119,6 +120,7 @@ private slots:
     void menuListsEveryLanguageOnceSortedAndChecksTheCurrent();
     void switchingToGermanAndBackRetranslatesEveryOpenWindow();
     void overviewChartsFollowTheLanguageAtOnce();
+    void singleDayLineNamesTheDayInTheLanguage();
     void choosingTheCurrentLanguageChangesNothing();
     void dataFolderFileWinsAndMissingIdsKeepTheirTexts();
     void arabicAndHebrewLayTheProgramOutRightToLeft();
@@ -231,6 +233,20 @@ void TLanguageMenuTest::overviewChartsFollowTheLanguageAtOnce()
     QCOMPARE(legend("Chart2"), (QStringList { "Einnahmen", "Ausgaben" }));
     charts->setCurrentIndex(1);
     QCOMPARE(legend("PieChartExpenses"), (QStringList { "300.00  Food", "600.00  Saldo" }));
+}
+
+void TLanguageMenuTest::singleDayLineNamesTheDayInTheLanguage()
+{
+    TMainWindowFixture f;
+    f.Open();
+    const QDate day = ToQDate(DayOfThisMonth(2));
+    emit f.Child<QCalendarWidget>("mcActivityCalendar")->activated(day);
+    chooseLanguage(f, "de-de");
+    const QString line = f.Child<QLabel>("laSingleDay")->text();
+    QVERIFY2(
+        line.startsWith("Nur ") && line.contains(QLocale(QLocale::German).monthName(day.month())),
+        qPrintable(line));
+    QCOMPARE(f.Child<QToolButton>("btShowWholeMonth")->text(), QString("Ganzen Monat anzeigen"));
 }
 
 void TLanguageMenuTest::choosingTheCurrentLanguageChangesNothing()

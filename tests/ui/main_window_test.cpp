@@ -72,6 +72,7 @@ private slots:
     void searchBoxFiltersByTextAndByAmount();
     void titleClickSortsKeepingIdOrderAndTheSortIsKept();
     void calendarChangesMonthAndSwitchesToOneDayAndBack();
+    void singleDayModeIsNamedAboveTheGridWithAWayBack();
     void changeCategoryMenuOffersTheRowsTypeAndMovesTheRow();
     void categoryMenusShowAnAmpersandAsItIs();
     void addingACategoryFromTheQuickAddBox();
@@ -372,6 +373,41 @@ void TMainWindowTest::calendarChangesMonthAndSwitchesToOneDayAndBack()
     QCOMPARE(f.ShownTids(), (QList<int> { first, second }));
     QCOMPARE(f.CurrentTid(), first);
     QCOMPARE(calendar->cursor().shape(), Qt::ArrowCursor);
+}
+
+void TMainWindowTest::singleDayModeIsNamedAboveTheGridWithAWayBack()
+{
+    TMainWindowFixture f;
+    const int first = f.AddTransaction(DayOfThisMonth(1), ttExpense, 0, 10);
+    const int second = f.AddTransaction(DayOfThisMonth(2), ttExpense, 0, 30);
+    TTestMainWindow &w = f.Open();
+    auto *calendar = f.Child<QCalendarWidget>("mcActivityCalendar");
+    QWidget *bar = f.Child<QWidget>("paSingleDay");
+    QVERIFY(!bar->isVisible());
+
+    const QDate day = ToQDate(DayOfThisMonth(2));
+    emit calendar->activated(day);
+    QVERIFY(bar->isVisible());
+    const QString label = labelText(f, "laSingleDay");
+    const QLocale english(QLocale::English);
+    for (const QString &part : { QStringLiteral("Only "), english.monthName(day.month()),
+             QString::number(day.day()), QString::number(day.year()) })
+        QVERIFY2(label.contains(part), qPrintable(label));
+    // Another day in single-day mode names that day.
+    calendar->setSelectedDate(day.addDays(-1));
+    QVERIFY(labelText(f, "laSingleDay").contains(english.dayName(day.addDays(-1).dayOfWeek())));
+
+    f.Child<QToolButton>("btShowWholeMonth")->click();
+    QVERIFY(!w.IsSingleDayMode());
+    QVERIFY(!bar->isVisible());
+    QCOMPARE(f.ShownTids(), (QList<int> { first, second }));
+    QCOMPARE(calendar->cursor().shape(), Qt::ArrowCursor);
+
+    // Another month ends single-day mode too.
+    emit calendar->activated(day);
+    QVERIFY(bar->isVisible());
+    calendar->setSelectedDate(day.addMonths(-1));
+    QVERIFY(!bar->isVisible());
 }
 
 void TMainWindowTest::changeCategoryMenuOffersTheRowsTypeAndMovesTheRow()

@@ -320,6 +320,11 @@ private:
     void calendarPageChanged(int year, int month);
     TDateTime CalendarDate() const;
     void setCalendarDate(TDateTime date);
+    // The line above the Transactions grid that names the single day shown.
+    QWidget *buildSingleDayBar();
+    void showSingleDayBar();
+    // Leaves single-day mode for the calendar's month.
+    void showWholeMonth();
     // main_window_transactions.cpp
     void transactionsSortHandler(const QString &fieldName, bool descending);
     void scheduleSortHandler(const QString &fieldName, bool descending);
@@ -485,6 +490,9 @@ private:
     // Pages.
     QTabWidget *pcMain;
     QWidget *tsAllTransactions;
+    QWidget *paSingleDay;
+    QLabel *laSingleDay;
+    QToolButton *btShowWholeMonth;
     QWidget *tsSchedule;
     QWidget *tsTransactionsByCategory;
     QWidget *tsTotal;

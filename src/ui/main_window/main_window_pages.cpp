@@ -174,6 +174,7 @@ void TfmMain::buildTransactionsPage()
     connect(FDm.tmTransactions, &TDataSet::layoutReset, this, &TfmMain::transactionRowChanged);
 
     layout->addWidget(ToolBar2);
+    layout->addWidget(buildSingleDayBar());
     layout->addWidget(grTransactions, 1);
     layout->addWidget(FTotals->DaySummary());
     layout->addWidget(FTotals->BottomTotals());
@@ -210,8 +211,8 @@ void TfmMain::buildSchedulePage()
         { QStringLiteral("tnext"), 58 }, { QStringLiteral("tend"), 60 },
         { QStringLiteral("inflow"), 56 }, { QStringLiteral("outflow"), 48 },
         { QStringLiteral("notes"), 87 } });
-    grSchedule->OnUserSort
     grSchedule->SetStretchField(QStringLiteral("notes"));
+    grSchedule->OnUserSort
         = [this](const QString &field, bool descending) { scheduleSortHandler(field, descending); };
     layout->addWidget(ToolBar4);
     layout->addWidget(grSchedule, 1);
@@ -256,8 +257,8 @@ void TfmMain::buildCategoriesPage()
         { QStringLiteral("inflow"), 57 }, { QStringLiteral("outflow"), 53 },
         { QStringLiteral("inflowYTD"), 70 }, { QStringLiteral("outflowYTD"), 70 },
         { QStringLiteral("YTDNet"), 70 } });
-    bindText(Type, [this](const QString &text) {
     grCategories->SetStretchField(QStringLiteral("name"));
+    bindText(Type, [this](const QString &text) {
         if (TField *type = FDm.quCategories->FindField(QStringLiteral("ctypeid"))) {
             type->DisplayLabel = text;
             FDm.quCategories->LayoutChanged();
@@ -293,8 +294,8 @@ void TfmMain::buildCategoriesPage()
         = new TDataGrid(FDm.quTransCat, QStringLiteral("grTransCat"), paCategoriesBottomGrid);
     grTransCat->SetColumns({ { QStringLiteral("tdate"), 54 }, { QStringLiteral("inflow"), 54 },
         { QStringLiteral("outflow"), 56 }, { QStringLiteral("notes"), 115 } });
-    grTransCat->SetMultiSelect(true);
     grTransCat->SetStretchField(QStringLiteral("notes"));
+    grTransCat->SetMultiSelect(true);
     connect(grTransCat, &TDataGrid::DataRowDoubleClicked, this,
         [this](int recNo) { EditTransactionByDoubleClick(grTransCat, recNo); });
     pageLayout(paCategoriesBottomGrid)->addWidget(grTransCat);

@@ -1,15 +1,22 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The shown period: the side bar calendar chooses a month, or a single day by
-// a double-click.
+// a double-click, which a line above the Transactions grid then names.
 #include "base/utilities.h"
 #include "data/data_module.h"
+#include "i18n/locale_ids.h"
+#include "i18n/translator.h"
 #include "ui/main_window/main_window.h"
+#include "ui/main_window/main_window_text_ids.h"
 #include "ui/widgets/data_grid.h"
+#include "ui/widgets/date_box.h"
 
 #include <QApplication>
 #include <QCalendarWidget>
 #include <QDateEdit>
+#include <QHBoxLayout>
+#include <QLabel>
 #include <QTabWidget>
+#include <QToolButton>
 
 TDateTime TfmMain::CalendarDate() const
 {
@@ -75,6 +82,7 @@ void TfmMain::calendarClick()
         // One day: from the date to the same date.
         FDm.UpdateDays(date, 0);
         MarkDirty(DirtyFlag::All, true);
+        showSingleDayBar();
     } else {
         FDm.LocateDate(date);
     }
@@ -90,18 +98,77 @@ void TfmMain::calendarDoubleClick()
         DoubleClickDay = false;
         DoubleClickDate = date;
     }
-    DoubleClickDay = !DoubleClickDay;
-    if (!DoubleClickDay) {
-        FDm.UpdateMonth(date);
-        MarkDirty(DirtyFlag::Transactions, true);
-        grTransactions->clearSelection();
-        FDm.LocateDate(date);
-    } else {
-        FDm.UpdateDays(date, 0);
-        MarkDirty(DirtyFlag::Transactions, true);
-        ShowDayLine();
+    if (DoubleClickDay) {
+        showWholeMonth();
+        return;
     }
+    DoubleClickDay = true;
+    FDm.UpdateDays(date, 0);
+    MarkDirty(DirtyFlag::Transactions, true);
+    ShowDayLine();
     UpdateCalendarCursor();
+    showSingleDayBar();
+}
+
+void TfmMain::showWholeMonth()
+{
+    if (!DoubleClickDay)
+        return;
+    DoubleClickDay = false;
+    const TDateTime date = CalendarDate();
+    FDm.UpdateMonth(date);
+    MarkDirty(DirtyFlag::Transactions, true);
+    grTransactions->clearSelection();
+    FDm.LocateDate(date);
+    UpdateCalendarCursor();
+    showSingleDayBar();
+}
+
+QWidget *TfmMain::buildSingleDayBar()
+{
+    paSingleDay = new QWidget(tsAllTransactions);
+    paSingleDay->setObjectName(QStringLiteral("paSingleDay"));
+    paSingleDay->setAutoFillBackground(true);
+    QPalette look = paSingleDay->palette();
+    look.setColor(QPalette::Window, QColor(255, 248, 204));
+    paSingleDay->setPalette(look);
+    auto *row = new QHBoxLayout(paSingleDay);
+    row->setContentsMargins(6, 2, 2, 2);
+    laSingleDay = new QLabel(paSingleDay);
+    laSingleDay->setObjectName(QStringLiteral("laSingleDay"));
+    QFont bold = laSingleDay->font();
+    bold.setBold(true);
+    laSingleDay->setFont(bold);
+    btShowWholeMonth = new QToolButton(paSingleDay);
+    btShowWholeMonth->setObjectName(QStringLiteral("btShowWholeMonth"));
+    btShowWholeMonth->setAutoRaise(true);
+    // It reads as a link back to the month.
+    btShowWholeMonth->setStyleSheet(QStringLiteral(
+        "QToolButton { color: palette(link); text-decoration: underline; border: none; }"));
+    btShowWholeMonth->setCursor(Qt::PointingHandCursor);
+    row->addWidget(laSingleDay);
+    row->addWidget(btShowWholeMonth);
+    row->addStretch(1);
+    connect(btShowWholeMonth, &QToolButton::clicked, this, &TfmMain::showWholeMonth);
+    bindText(MainText::OnlyDay, [this](const QString &) { showSingleDayBar(); });
+    bindText(MainText::ShowWholeMonth, btShowWholeMonth);
+    paSingleDay->hide();
+    return paSingleDay;
+}
+
+void TfmMain::showSingleDayBar()
+{
+    paSingleDay->setVisible(DoubleClickDay);
+    if (!DoubleClickDay)
+        return;
+    // The day in the program's language; the user's own locale where it
+    // speaks that language, so that the order of day and month is theirs.
+    const QString language = GetTranslator()->Language().section(QLatin1Char('-'), 0, 0);
+    const QLocale locale = LanguageCodeOf(QLocale()).compare(language, Qt::CaseInsensitive) == 0
+        ? QLocale()
+        : TDateBox::LanguageLocale();
+    const QString day = locale.toString(ToQDate(DoubleClickDate), QLocale::LongFormat);
+    laSingleDay->setText(FormatText(Text(MainText::OnlyDay), { day }));
 }
 
 void TfmMain::ChangeMonth()
@@ -110,6 +177,7 @@ void TfmMain::ChangeMonth()
     FDm.UpdateMonth(CalendarDate());
     DoubleClickDay = false;
     UpdateCalendarCursor();
+    showSingleDayBar();
     MarkDirty(DirtyFlag::All, true);
     grTransactions->clearSelection();
     FDm.LocateDate(CalendarDate());

@@ -98,6 +98,8 @@ enum : int {
     Language = 29138,
     AddEditTranslation = 29139,
     CategoriesSetup = 29140,
+    OnlyDay = 30140,
+    ShowWholeMonth = 30141,
 };
 } // namespace MainText
 

@@ -146,6 +146,8 @@ TWindowTexts MainWindowDefaultTexts()
         { 29139, QStringLiteral("Add/Edit Translation...") },
         { 29140, QStringLiteral("Categories Setup") },
         { 29141, QStringLiteral("Overspent") },
+        { 30140, QStringLiteral("Only %s") },
+        { 30141, QStringLiteral("Show the whole month") },
     });
 }
 
