@@ -4,18 +4,14 @@
 // transaction), into a budget file of 100 000 transactions. Each iteration
 // removes what the previous one stored, outside the timing, so every row is
 // new again.
-#include "base/user_hooks.h"
-#include "budget_generator.h"
 #include "data/data_module.h"
+#include "large_budget.h"
 #include "statement_generator.h"
 #include "ui/dialogs/import_window.h"
+#include "window_bench.h"
 
-#include <QApplication>
 #include <QElapsedTimer>
-#include <QFile>
-#include <QTemporaryDir>
 
-#include <benchmark/benchmark.h>
 #include <memory>
 #include <stdexcept>
 
@@ -26,47 +22,16 @@ constexpr int kStatementTransactions = 10000;
 
 class TImportSetup {
 public:
-    static std::unique_ptr<TImportSetup> &Instance()
-    {
-        static std::unique_ptr<TImportSetup> instance;
-        return instance;
-    }
-    static TImportSetup &Get()
-    {
-        if (!Instance())
-            Instance().reset(new TImportSetup);
-        return *Instance();
-    }
-    ~TImportSetup()
-    {
-        FDm.reset();
-        InstallUserHooks(nullptr);
-    }
-
-    Tdm &Dm() { return *FDm; }
+    Tdm &Dm() { return FBudget.Dm(); }
     QString Statement(statement_generator::TFormat format) const
     {
-        return FFolder.filePath(QStringLiteral("statement.")
+        return FBudget.FilePath(QStringLiteral("statement.")
             + QString::fromLatin1(statement_generator::Extension(format)));
     }
 
-private:
     TImportSetup()
+        : FBudget(kBudgetTransactions)
     {
-        InstallUserHooks(&FHooks);
-        const QString copy = FFolder.filePath(QStringLiteral("budget.hlgf"));
-        if (!QFile::copy(GeneratedBudgetFile(kBudgetTransactions, false), copy))
-            throw std::runtime_error("cannot copy the generated budget file");
-        FDm = std::make_unique<Tdm>(
-            TDataModuleOptions { FFolder.filePath(QStringLiteral("settings.ini")), false });
-        FDm->DataModuleCreate();
-        auto entry = std::make_unique<TBudgetFile>();
-        entry->FileName = copy;
-        entry->Alias = QStringLiteral("Large");
-        FDm->ChangeDatabaseTo(FDm->AddBudgetFile(std::move(entry)));
-        FDm->InitData();
-        if (!FDm->CheckConnection())
-            throw std::runtime_error("cannot open the budget file");
         for (const auto format :
             { statement_generator::TFormat::OfxSgml, statement_generator::TFormat::Qif })
             if (!statement_generator::WriteStatement(
@@ -74,14 +39,13 @@ private:
                 throw std::runtime_error("cannot write the statement");
     }
 
-    TUserHooks FHooks;
-    QTemporaryDir FFolder;
-    std::unique_ptr<Tdm> FDm;
+private:
+    TLargeBudgetCopy FBudget;
 };
 
 void ImportStatement(benchmark::State &state, statement_generator::TFormat format)
 {
-    TImportSetup &setup = TImportSetup::Get();
+    TImportSetup &setup = RunObject<TImportSetup>();
     Tdm &dm = setup.Dm();
     const QString statement = setup.Statement(format);
     int stored = 0;
@@ -121,17 +85,4 @@ BENCHMARK_CAPTURE(ImportStatement, qif, statement_generator::TFormat::Qif)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 
-int main(int argc, char **argv)
-{
-    QTemporaryDir home;
-    qputenv("HOME", home.path().toUtf8());
-    for (const char *variable : { "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME" })
-        qunsetenv(variable);
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    TImportSetup::Instance().reset();
-    return 0;
-}
+int main(int argc, char **argv) { return RunWindowBenchmarks<TImportSetup>(argc, argv); }
