@@ -53,6 +53,7 @@ private slots:
     void refundIsSavedAsExpenseWithItsAmountOut();
     void unknownKindIsOfferedAsMonthly();
     void amountOfZeroAsksAndNoKeepsTheDialogOpen();
+    void aLargeStoredAmountIsShownAndSavedWhole();
 };
 
 void TScheduleDialogTest::newRecordShowsTodayExpenseUnknownCategoryDailyAndNoEnd()
@@ -233,3 +234,18 @@ void TScheduleDialogTest::amountOfZeroAsksAndNoKeepsTheDialogOpen()
 
 HL_QTEST_MAIN(TScheduleDialogTest)
 #include "schedule_dialog_test.moc"
+
+// An amount longer than 14 characters, stored by an import, survives an edit.
+void TScheduleDialogTest::aLargeStoredAmountIsShownAndSavedWhole()
+{
+    TBudgetFixture budget;
+    TfmSchedule dialog(*budget.dm);
+    TSchedule s;
+    s.TransactionType = ttIncome;
+    s.AmountIn = 1234567890123.45;
+    s.ScheduleType = kMonthlyKind;
+    dialog.LoadSchedule(s);
+    QCOMPARE(Child<TCalcEdit>(dialog, "edAmount")->text(), QStringLiteral("1234567890123.45"));
+    dialog.SaveSchedule(s);
+    QCOMPARE(s.AmountIn, 1234567890123.45);
+}

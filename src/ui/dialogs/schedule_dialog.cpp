@@ -53,7 +53,6 @@ const QString kAmountNotSet = QStringLiteral("The recurring amount was not set. 
 constexpr int kMonthlyPosition = 7;
 constexpr int kScheduleTypeRows = 12;
 constexpr int kNotesMaxLength = 198;
-constexpr int kAmountMaxLength = 14;
 constexpr int kCategoryRowHeight = 14;
 constexpr double kAmountMinimum = -9999999999999.0;
 constexpr double kAmountMaximum = 10000000000000.0;
@@ -143,7 +142,6 @@ void TfmSchedule::buildControls()
     edAmount = NamedWidget<TCalcEdit>(this, "edAmount");
     edAmount->setRange(kAmountMinimum, kAmountMaximum);
     edAmount->setDecimals(2);
-    edAmount->setMaxLength(kAmountMaxLength);
 
     ckScheduleHold = NamedWidget<QCheckBox>(this, "ckScheduleHold");
 

@@ -156,7 +156,6 @@ QWidget *TfmMain::buildQuickAddSheet()
     laAmount = label("laAmount", Amount, false);
     edAmount = named<TCalcEdit>(sheet, "edAmount");
     edAmount->setDecimals(2);
-    edAmount->setMaxLength(14);
     edAmount->setValue(0);
     connect(edAmount, &TCalcEdit::enterPressed, this, &TfmMain::edAmountEnter);
     btAddTransaction = named<QPushButton>(sheet, "btAddTransaction");
