@@ -66,9 +66,9 @@ QStringList cutTexts(QWidget &window)
             if (titles->sectionSizeHint(column) > titles->sectionSize(column))
                 cut << QStringLiteral("title %1 \"%2\"").arg(grid->objectName(), title);
             right = std::max(right, titles->sectionPosition(column) + titles->sectionSize(column));
-            // Figures show whole; names may end in "...".
+            // Figures and kinds (Income, Monthly) show whole; names may end in "...".
             const TField *field = grid->DataSet()->Fields(grid->FieldIndexOfColumn(column));
-            if (field->DisplayFormat.isEmpty())
+            if (field->DisplayFormat.isEmpty() && !field->OnGetText)
                 continue;
             for (int row = 0; row < grid->model()->rowCount(); ++row) {
                 const QString text
@@ -151,6 +151,14 @@ void TWindowTextFitTest::mainWindowShowsWholeTexts()
     recurring.AmountOut = 123456.78;
     recurring.ScheduleType = 4; // monthly
     f.dm().AddScheduleToDB(&recurring);
+    // The longest kinds: income, at random.
+    TSchedule random;
+    random.Date = Today() + 20;
+    random.TransactionType = ttIncome;
+    random.Category = salary;
+    random.AmountIn = 234567.89;
+    random.ScheduleType = 6;
+    f.dm().AddScheduleToDB(&random);
     TTestMainWindow &w = f.Open();
     // Made in English, then switched: the window keeps its size.
     w.SwitchLanguage(language);

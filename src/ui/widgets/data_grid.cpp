@@ -20,6 +20,9 @@
 
 namespace {
 
+// The most rows whose texts a column's least width is measured on.
+constexpr int kMeasuredRows = 500;
+
 // Text starts this far from the cell's left edge and keeps this far from its right one.
 constexpr int kTextMargin = 2;
 
@@ -178,6 +181,14 @@ int TDataGrid::minimumWidthOf(int column) const
             || data->DataType() == TFieldType::ftFloat)) {
         // Household figures stay below a million.
         text = FormatFloat(data->DisplayFormat, -999999.99);
+    } else if (data->OnGetText && DataSet()->RecordCount() <= kMeasuredRows) {
+        // Kinds a text handler names (Income, Monthly, ...) are short words
+        // that read badly cut; a long list is not measured.
+        for (int row = 0; row < DataSet()->RecordCount(); ++row) {
+            const QString shown = DataSet()->DisplayTextAt(row, field);
+            if (fontMetrics().horizontalAdvance(shown) > fontMetrics().horizontalAdvance(text))
+                text = shown;
+        }
     } else {
         return title;
     }
