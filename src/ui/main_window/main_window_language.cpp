@@ -17,12 +17,12 @@
 #include <QGuiApplication>
 #include <QLayout>
 #include <QMenu>
-#include <QRadioButton>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QStackedWidget>
-
 #include <QTimer>
 #include <QToolButton>
+
 #include <algorithm>
 
 namespace {
@@ -87,9 +87,9 @@ void TfmMain::SwitchLanguage(const QString &l)
     RefreshAllCombos(nullptr, 0);
     // The charts' legends and titles are drawn from texts when they are built.
     MarkDirty(DirtyFlag::Overview, true);
-}
     // Once the grids have measured their new titles.
     QTimer::singleShot(0, this, &TfmMain::growToDesignedWidth);
+}
 
 void TfmMain::AddEditTranslation()
 {
