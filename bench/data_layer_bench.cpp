@@ -26,7 +26,8 @@ namespace {
 // Answers the password prompt of a protected file.
 class BenchHooks : public TUserHooks {
 public:
-    bool AskDatabasePassword(QString &password, const QString &) override
+    bool AskDatabasePassword(
+        QString &password, const QString &, const QString &, const QString &) override
     {
         password = kGeneratedFilePassword;
         return true;
