@@ -681,9 +681,9 @@ private slots:
         for (QAction *item : menu->actions())
             texts << (item->isSeparator() ? QStringLiteral("-") : item->text());
         QCOMPARE(texts,
-            (QStringList { "Open File Manager...", "-", "Open current", "Backup", "Compact", "-",
-                "Set Password...", "-", "Restore from backup...", "Save Copy to...", "-",
-                "E&xit" }));
+            (QStringList { "New Transaction", "-", "Open File Manager...", "-", "Open current",
+                "Backup", "Compact", "-", "Set Password...", "-", "Restore from backup...",
+                "Save Copy to...", "-", "Print", "-", "E&xit" }));
 
         QCOMPARE(window.windowTitle(), QStringLiteral("Hearthledger Lite - My Finances"));
         openMenu();
