@@ -102,6 +102,10 @@ const QHash<int, QString> &defaultTexts()
         { 30081, QStringLiteral("Setting the password of %s. Please wait...") },
         { 30082, QStringLiteral("Making a backup of %s. Please wait...") },
         { 30083, QStringLiteral("Opening %s. Please wait...") },
+        { 30084, QStringLiteral("&Yes") },
+        { 30085, QStringLiteral("&No") },
+        { 30086, QStringLiteral("OK") },
+        { 30087, QStringLiteral("Cancel") },
         { 30100,
             QStringLiteral("Transactions stored: %d\nSkipped, already in the budget file: %d\n"
                            "Left unticked: %d") },

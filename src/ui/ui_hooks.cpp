@@ -55,6 +55,20 @@ std::vector<std::pair<QMessageBox::StandardButton, int>> buttonsOf(int flags)
     }
 }
 
+int buttonTextId(QMessageBox::StandardButton button)
+{
+    switch (button) {
+    case QMessageBox::Yes:
+        return 30084;
+    case QMessageBox::No:
+        return 30085;
+    case QMessageBox::Cancel:
+        return 30087;
+    default:
+        return 30086;
+    }
+}
+
 // What closing the box without a button means: Cancel when there is one,
 // No for a Yes/No question, else the only button.
 int answerWhenClosed(int flags)
@@ -83,8 +97,12 @@ int TUiHooks::ShowMessageBox(const QString &text, int flags, const QString &capt
     QMessageBox box(
         iconOf(flags), title, text, QMessageBox::NoButton, QApplication::activeWindow());
     const auto buttons = buttonsOf(flags);
-    for (const auto &[button, answer] : buttons)
-        box.addButton(button);
+    for (const auto &[button, answer] : buttons) {
+        QPushButton *added = box.addButton(button);
+        // Qt names its standard buttons in English; the program's language names them here.
+        if (FDm)
+            added->setText(FDm->Text(buttonTextId(button)));
+    }
     const size_t defaultIndex = (flags & MessageBoxFlags::DefaultButton2) ? 1 : 0;
     if (defaultIndex < buttons.size())
         box.setDefaultButton(buttons[defaultIndex].first);

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The message box of the desktop hooks: the icon, buttons and default button
 // come from the flags, and the answer from the button pressed.
+#include "data/data_module.h"
+#include "support/budget_fixture.h"
 #include "support/qtest_main.h"
 #include "ui/ui_hooks.h"
 
@@ -63,6 +65,31 @@ private slots:
         QCOMPARE(seenIcon, icon);
         QCOMPARE(seenDefault, defaultButton);
         QCOMPARE(seenTitle, kApplicationTitle);
+    }
+
+    // Qt's standard buttons speak English; the box names them in the program's language.
+    void messageBoxButtonsSpeakTheProgramsLanguage()
+    {
+        TBudgetFixture budget;
+        budget.dm->Translate(30084, QStringLiteral("&Ja"));
+        budget.dm->Translate(30085, QStringLiteral("&Nein"));
+        budget.dm->Translate(30087, QStringLiteral("Abbrechen"));
+        QStringList seen;
+        QTimer::singleShot(0, [&] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            if (!box)
+                qFatal("no message box");
+            for (QAbstractButton *button : box->buttons())
+                seen << button->text();
+            box->button(QMessageBox::No)->click();
+        });
+        TUiHooks hooks;
+        hooks.SetDataModule(budget.dm.get());
+        QCOMPARE(
+            hooks.ShowMessageBox(QStringLiteral("text"), MessageBoxFlags::YesNoCancel, QString()),
+            int(MessageBoxResult::No));
+        seen.sort();
+        QCOMPARE(seen, (QStringList { "&Ja", "&Nein", "Abbrechen" }));
     }
 
     void progressShowsFromTheFirstStepUntilTheLast()
