@@ -5,6 +5,7 @@
 #include "support/qtest_main.h"
 #include "ui/widgets/date_box.h"
 
+#include <QCalendarWidget>
 #include <QLineEdit>
 #include <QVBoxLayout>
 
@@ -60,6 +61,27 @@ private slots:
         QTest::keyClick(box, Qt::Key_Return);
         QCOMPARE(box->date(), expected);
         QCOMPARE(box->text(), expected.toString(format));
+    }
+
+    // Day names that are whole words become one letter rather than being cut.
+    void calendarDayNamesFitTheirColumns_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<int>("format");
+        QTest::newRow("en") << "en_US" << int(QCalendarWidget::ShortDayNames);
+        QTest::newRow("de") << "de_DE" << int(QCalendarWidget::ShortDayNames);
+        QTest::newRow("ru") << "ru_RU" << int(QCalendarWidget::ShortDayNames);
+        QTest::newRow("ar") << "ar_SY" << int(QCalendarWidget::SingleLetterDayNames);
+    }
+
+    void calendarDayNamesFitTheirColumns()
+    {
+        QFETCH(QString, locale);
+        QFETCH(int, format);
+        QCalendarWidget calendar;
+        TDateBox::SetCalendarLocale(calendar, QLocale(locale));
+        QCOMPARE(int(calendar.horizontalHeaderFormat()), format);
+        QCOMPARE(calendar.locale(), QLocale(locale));
     }
 };
 

@@ -111,7 +111,7 @@ TDateBox::TDateBox(QWidget *parent)
 {
     setCalendarPopup(true);
     setDisplayFormat(ShortDateFormat());
-    calendarWidget()->setLocale(LanguageLocale());
+    SetCalendarLocale(*calendarWidget(), LanguageLocale());
 }
 
 QLocale TDateBox::LanguageLocale()
@@ -129,8 +129,22 @@ void TDateBox::ApplyLanguageToCalendars()
     const QLocale locale = LanguageLocale();
     for (QWidget *widget : QApplication::allWidgets()) {
         if (auto *calendar = qobject_cast<QCalendarWidget *>(widget))
-            calendar->setLocale(locale);
+            SetCalendarLocale(*calendar, locale);
     }
+}
+
+void TDateBox::SetCalendarLocale(QCalendarWidget &calendar, const QLocale &locale)
+{
+    calendar.setLocale(locale);
+    // A column holds about as much as "Wed"; some languages' short names are
+    // whole words ("الثلاثاء") that would be cut.
+    const QFontMetrics metrics(calendar.font());
+    const int room = metrics.horizontalAdvance(QStringLiteral("Wed")) * 3 / 2;
+    bool fits = true;
+    for (int day = Qt::Monday; day <= Qt::Sunday; ++day)
+        fits = fits && metrics.horizontalAdvance(locale.dayName(day, QLocale::ShortFormat)) <= room;
+    calendar.setHorizontalHeaderFormat(
+        fits ? QCalendarWidget::ShortDayNames : QCalendarWidget::SingleLetterDayNames);
 }
 
 QValidator::State TDateBox::validate(QString &input, int &pos) const

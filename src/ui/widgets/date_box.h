@@ -9,6 +9,8 @@
 #include <QDateEdit>
 #include <QLocale>
 
+class QCalendarWidget;
+
 class TDateBox : public QDateEdit {
     Q_OBJECT
 
@@ -20,6 +22,9 @@ public:
     // Gives every calendar of the open windows the language's names; called
     // when the language changes.
     static void ApplyLanguageToCalendars();
+    // Gives calendar the locale's names, with one-letter day names where the
+    // short ones are words too long for a day's column.
+    static void SetCalendarLocale(QCalendarWidget &calendar, const QLocale &locale);
 
 protected:
     QValidator::State validate(QString &input, int &pos) const override;
