@@ -385,3 +385,31 @@ TEST(UndoHistoryEnd, EndsWhenTheFileIsReplacedOrAnotherIsChosen)
         }
     }
 }
+
+// One transaction needs no count in brackets, in any language's brackets.
+TEST(UndoStepNames, AStepOfOneTransactionNamesNoCount)
+{
+    TBudgetFixture budget;
+    Tdm &dm = *budget.dm;
+    const struct {
+        TUndoKind kind;
+        const char *text; // the language's text, empty: the built-in English one
+        int count;
+        const char *expected;
+    } cases[] = {
+        { TUndoKind::Import, "", 1, "Import" },
+        { TUndoKind::Import, "", 2, "Import (2 transactions)" },
+        { TUndoKind::SetCategory, "", 1, "Set Category" },
+        { TUndoKind::Import, "Импорт (операций: %d)", 1, "Импорт" },
+        { TUndoKind::Import, "导入（%d 笔交易）", 1, "导入" },
+        { TUndoKind::Import, "导入（%d 笔交易）", 12, "导入（12 笔交易）" },
+    };
+    const QString english = dm.Text(30219);
+    for (const auto &c : cases) {
+        dm.Translate(30219, *c.text ? QString::fromUtf8(c.text) : english);
+        TUndoStepInfo step;
+        step.Kind = c.kind;
+        step.Count = c.count;
+        EXPECT_EQ(dm.UndoStepName(step), QString::fromUtf8(c.expected)) << c.text << c.count;
+    }
+}
