@@ -98,6 +98,17 @@ private slots:
         QCOMPARE(dialog.Preview()->model()->columnCount(), 3);
     }
 
+    void theSeparatorAndCreditDebitLabelsFollowTheLanguage()
+    {
+        TfmCSVConfig dialog;
+        dialog.Translate(16013, QStringLiteral("Feldtrennzeichen:"));
+        dialog.Translate(16014, QStringLiteral("Haben/Soll"));
+        QCOMPARE(dialog.findChild<QLabel *>(QStringLiteral("laSeparator"))->text(),
+            QStringLiteral("Feldtrennzeichen:"));
+        QCOMPARE(dialog.findChild<QCheckBox *>(QStringLiteral("chCreditDebit"))->text(),
+            QStringLiteral("Haben/Soll"));
+    }
+
     void theTabEntryMeansTheTabCharacter()
     {
         TfmCSVConfig dialog;

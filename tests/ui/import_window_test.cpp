@@ -297,6 +297,16 @@ private slots:
         QVERIFY(import.window->SourceText()->toPlainText().contains(QStringLiteral("<FITID>D1")));
     }
 
+    void thePageTitlesFollowTheLanguage()
+    {
+        TImport import;
+        QCOMPARE(import.window->Pages()->tabText(1), QStringLiteral("Source"));
+        import.window->Translate(21019, QStringLiteral("Buchungen"));
+        import.window->Translate(21020, QStringLiteral("Quelle"));
+        QCOMPARE(import.window->Pages()->tabText(0), QStringLiteral("Buchungen"));
+        QCOMPARE(import.window->Pages()->tabText(1), QStringLiteral("Quelle"));
+    }
+
     void cancelInTheProgressWindowKeepsTheRowsReadSoFar()
     {
         QList<TRow> rows;

@@ -33,6 +33,8 @@ enum TextId {
     idNotUsed = 16010,
     idCategory = 16011,
     idDebit = 16012,
+    idSeparator = 16013,
+    idCreditDebit = 16014,
 };
 
 const QString kTabEntry = QStringLiteral("[Tab]");
@@ -89,6 +91,8 @@ TfmCSVConfig::TfmCSVConfig(QWidget *parent)
           { idNotUsed, QStringLiteral("Do not use") },
           { idCategory, QStringLiteral("Category:") },
           { idDebit, QStringLiteral("Debit (Out):") },
+          { idSeparator, QStringLiteral("Field Separator:") },
+          { idCreditDebit, QStringLiteral("Credit/Debit") },
       })
 {
     setObjectName(QStringLiteral("fmCSVConfig"));
@@ -192,11 +196,11 @@ void TfmCSVConfig::buildLayout()
 void TfmCSVConfig::applyTexts()
 {
     setWindowTitle(FTexts[idCaption]);
-    laSeparator->setText(QStringLiteral("Field Separator:"));
+    laSeparator->setText(FTexts[idSeparator]);
     laDate->setText(FTexts[idDate]);
     laAccount->setText(FTexts[idAccount]);
     laCheckNum->setText(FTexts[idCheckNum]);
-    chCreditDebit->setText(QStringLiteral("Credit/Debit"));
+    chCreditDebit->setText(FTexts[idCreditDebit]);
     laAmountOut->setText(FTexts[idDebit]);
     laDescription->setText(FTexts[idDescription]);
     laReference->setText(FTexts[idReference]);

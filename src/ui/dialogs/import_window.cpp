@@ -63,6 +63,8 @@ enum TextId {
     idNotes = 21016,
     idFileDialogTitle = 21017,
     idAlreadyImported = 21018,
+    idTransactionsPage = 21019,
+    idSourcePage = 21020,
 };
 
 // Texts of the data module's section.
@@ -152,6 +154,8 @@ TfmImportTransactions::TfmImportTransactions(Tdm &dm, QWidget *parent)
           { idNotes, QStringLiteral("Notes") },
           { idFileDialogTitle, QStringLiteral("Select a file to import") },
           { idAlreadyImported, QStringLiteral("This transaction is already imported") },
+          { idTransactionsPage, QStringLiteral("Transactions") },
+          { idSourcePage, QStringLiteral("Source") },
       })
     , FLoading(std::make_unique<TfmImportLoading>(this))
 {
@@ -210,7 +214,7 @@ void TfmImportTransactions::buildControls()
     meSource->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     meSource->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     pcPages->addTab(lvTransactions, QString());
-    pcPages->addTab(meSource, QStringLiteral("Source"));
+    pcPages->addTab(meSource, QString());
 
     chSelectAll = NamedWidget<QCheckBox>(this, "chSelectAll");
     chSelectAll->setChecked(true);
@@ -298,7 +302,8 @@ void TfmImportTransactions::applyTexts()
     btLoad->setText(FTexts[idLoad]);
     lvTransactions->setHeaderLabels({ FTexts[idAccount], FTexts[idDate], FTexts[idCategory],
         FTexts[idIn], FTexts[idOut], FTexts[idNotes] });
-    pcPages->setTabText(0, QStringLiteral("Transactions"));
+    pcPages->setTabText(0, FTexts[idTransactionsPage]);
+    pcPages->setTabText(1, FTexts[idSourcePage]);
     for (int row = 0; row < RowCount(); ++row)
         if (FRows[row])
             paintRow(RowItem(row), row, *FRows[row]);
