@@ -11,6 +11,7 @@
 #include <cmath>
 #include <ctime>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -89,7 +90,8 @@ private:
     bool FSteady = true;
 };
 
-TDateTime ConvertOFXDate(QStringView s, TLocalOffsetCache &offsets)
+// No value when the text is no valid date.
+std::optional<TDateTime> ReadOFXDate(QStringView s, TLocalOffsetCache &offsets)
 {
     const qsizetype bracket = s.indexOf(QLatin1Char('['));
     QStringView datePart = bracket >= 0 ? s.first(bracket) : s;
@@ -108,7 +110,7 @@ TDateTime ConvertOFXDate(QStringView s, TLocalOffsetCache &offsets)
     const int second = ReadDateGroup(datePart, 12, 2);
     if (year < 1 || year > 9999 || !IsValidDate(year, month, day) || hour < 0 || hour > 23
         || minute < 0 || minute > 59 || second < 0 || second > 59 || millisecond < 0)
-        return Today();
+        return std::nullopt;
 
     TDateTime value = EncodeDateTime(year, month, day, hour, minute, second, millisecond);
     if (bracket < 0)
@@ -132,15 +134,21 @@ TDateTime ConvertOFXDate(QStringView s, TLocalOffsetCache &offsets)
 QString DecodeAmpersands(QStringView value)
 {
     QString text = value.toString();
-    if (text.contains(QLatin1Char('&')))
-        text.replace(QLatin1String("&amp;"), QLatin1String("&"), Qt::CaseInsensitive);
+    text.replace(QLatin1String("&amp;"), QLatin1String("&"), Qt::CaseInsensitive);
     return text;
 }
+
+// Only the payee and the notes decode "&amp;"; identifiers and numbers are kept as written.
+bool DecodesAmpersands(TOFXTag tag) { return tag == TOFXTag::Name || tag == TOFXTag::Memo; }
+
+constexpr QStringView kCdataStart = u"<![CDATA[";
+constexpr QStringView kCdataEnd = u"]]>";
 
 // The texts collected for the open transaction.
 struct TOpenTransaction {
     QString TransType;
     QString Date;
+    QString TradeDate; // investment lines: used when there is no readable settlement date
     QString Amount;
     QString Reference;
     QString Name;
@@ -183,6 +191,8 @@ private:
     void AppendLine(QStringView line);
     void CutTag();
     void CutValue();
+    void AppendPlainValue(QStringView plain);
+    void FinishValue(qsizetype end);
     qsizetype FindLt() { return FindFrom(u'<', FNoLtBefore); }
     qsizetype FindGt() { return FindFrom(u'>', FNoGtBefore); }
     qsizetype FindFrom(char16_t c, qsizetype &noneBefore);
@@ -217,6 +227,11 @@ private:
     bool FTagFound = false;
     QStringView FValue; // valid only within the pass that found it
     bool FValueFound = false;
+    // The value when it cannot be a plain slice of the buffer: decoded, or
+    // put together from CDATA sections and the text around them.
+    QString FValueText;
+    bool FValueBuilt = false;
+    qsizetype FNoCdataEndBefore = 0; // as FNoLtBefore, for the end of a section
 
     bool FInStatement = false;
     bool FInTransaction = false;
@@ -246,6 +261,8 @@ int TOFXScanner::Run()
             while (ApplyTag(FTag, FValue)) { }
             FTagFound = FValueFound = false;
             FValue = QStringView();
+            FValueText.truncate(0);
+            FValueBuilt = false;
         }
     }
     DeliverAll();
@@ -299,11 +316,12 @@ void TOFXScanner::AppendLine(QStringView line)
 {
     if (BufferEmpty()) {
         FBuffer.truncate(0); // keeps the allocation
-        FPos = FNoLtBefore = FNoGtBefore = 0;
+        FPos = FNoLtBefore = FNoGtBefore = FNoCdataEndBefore = 0;
     } else if (FPos > 4096 && FPos * 2 > FBuffer.size()) {
         FBuffer.remove(0, FPos);
         FNoLtBefore = std::max<qsizetype>(0, FNoLtBefore - FPos);
         FNoGtBefore = std::max<qsizetype>(0, FNoGtBefore - FPos);
+        FNoCdataEndBefore = std::max<qsizetype>(0, FNoCdataEndBefore - FPos);
         FPos = 0;
     }
     FBuffer.append(line);
@@ -338,20 +356,63 @@ void TOFXScanner::CutTag()
     }
 }
 
+// A value ends at the next "<" that starts no CDATA section. A section's text
+// is taken as written, so a "<" or "&" in it is text, not markup; the section
+// may go on over line ends and may be mixed with plain text.
 void TOFXScanner::CutValue()
 {
-    const qsizetype lt = FindLt();
-    if (lt >= 0) {
-        FValue = QStringView(FBuffer).sliced(FPos, lt - FPos).trimmed();
-        FPos = lt;
-        FValueFound = true;
-    } else if (LinesRemain()) {
-        FNeedInput = true;
-    } else {
-        FValue = QStringView(FBuffer).sliced(FPos).trimmed();
-        FPos = FBuffer.size();
-        FValueFound = true;
+    for (;;) {
+        const qsizetype lt = FindLt();
+        if (lt < 0) {
+            if (LinesRemain())
+                FNeedInput = true;
+            else
+                FinishValue(FBuffer.size());
+            return;
+        }
+        const QStringView rest = QStringView(FBuffer).sliced(lt);
+        if (!rest.startsWith(kCdataStart)) {
+            if (LinesRemain() && rest.size() < kCdataStart.size() && kCdataStart.startsWith(rest))
+                FNeedInput = true; // perhaps a section's start cut by the line end
+            else
+                FinishValue(lt);
+            return;
+        }
+        const qsizetype textStart = lt + kCdataStart.size();
+        const qsizetype end = FBuffer.indexOf(kCdataEnd, std::max(textStart, FNoCdataEndBefore));
+        if (end < 0 && LinesRemain()) {
+            FNoCdataEndBefore = std::max(textStart, FBuffer.size() - (kCdataEnd.size() - 1));
+            FNeedInput = true;
+            return;
+        }
+        // A section left open runs to the end of the text.
+        const qsizetype textEnd = end >= 0 ? end : FBuffer.size();
+        AppendPlainValue(QStringView(FBuffer).sliced(FPos, lt - FPos));
+        FValueText += QStringView(FBuffer).sliced(textStart, textEnd - textStart);
+        FValueBuilt = true;
+        FPos = end >= 0 ? end + kCdataEnd.size() : FBuffer.size();
     }
+}
+
+void TOFXScanner::AppendPlainValue(QStringView plain)
+{
+    if (DecodesAmpersands(FTag) && plain.contains(u'&'))
+        FValueText += DecodeAmpersands(plain);
+    else
+        FValueText += plain;
+}
+
+void TOFXScanner::FinishValue(qsizetype end)
+{
+    const QStringView plain = QStringView(FBuffer).sliced(FPos, end - FPos);
+    if (FValueBuilt || (DecodesAmpersands(FTag) && plain.contains(u'&'))) {
+        AppendPlainValue(plain);
+        FValue = QStringView(FValueText).trimmed();
+    } else {
+        FValue = plain.trimmed(); // the usual case: no copy
+    }
+    FPos = end;
+    FValueFound = true;
 }
 
 bool TOFXScanner::ApplyTag(TOFXTag tag, QStringView value)
@@ -497,7 +558,10 @@ void TOFXScanner::CompleteTransaction()
     ++FCount;
     auto t = std::make_unique<TParsedTransaction>(FCurrent->Account);
     t->SetRow(FCount);
-    t->SetDate(ConvertOFXDate(FOpen.Date, FOffsets));
+    std::optional<TDateTime> date = ReadOFXDate(FOpen.Date, FOffsets);
+    if (!date)
+        date = ReadOFXDate(FOpen.TradeDate, FOffsets);
+    t->SetDate(date.value_or(Today()));
     const double amount = TOFXParser::OFXStrToAmount(FOpen.Amount);
     if (amount > 0)
         t->SetAmountIn(amount);
@@ -535,6 +599,9 @@ void TOFXScanner::CollectField(TOFXTag tag, QStringView value)
     case TOFXTag::DtSettle:
         FOpen.Date = value.toString();
         break;
+    case TOFXTag::DtTrade:
+        FOpen.TradeDate = value.toString();
+        break;
     case TOFXTag::TrnAmt:
     case TOFXTag::Total:
         FOpen.Amount = value.toString();
@@ -543,10 +610,10 @@ void TOFXScanner::CollectField(TOFXTag tag, QStringView value)
         FOpen.Reference = value.toString();
         break;
     case TOFXTag::Name:
-        FOpen.Name = DecodeAmpersands(value);
+        FOpen.Name = value.toString();
         break;
     case TOFXTag::Memo:
-        FOpen.Memo = DecodeAmpersands(value);
+        FOpen.Memo = value.toString();
         break;
     case TOFXTag::CheckNum:
         FOpen.CheckNum = value.toString();
@@ -621,7 +688,7 @@ int TOFXParser::ParseLines(TTextLines &lines, const QString &fileName,
 TDateTime TOFXParser::OFXStrToDate(QStringView s)
 {
     TLocalOffsetCache offsets;
-    return ConvertOFXDate(s, offsets);
+    return ReadOFXDate(s, offsets).value_or(Today());
 }
 
 double TOFXParser::OFXStrToAmount(QStringView s)

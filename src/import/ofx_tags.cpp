@@ -36,6 +36,7 @@ constexpr TTagName kTags[] = {
     { "<DTPOSTED>", TOFXTag::DtPosted },
     { "<DTSETTLE>", TOFXTag::DtSettle },
     { "<DTSTART>", TOFXTag::DtStart },
+    { "<DTTRADE>", TOFXTag::DtTrade },
     { "<FEES>", TOFXTag::Fees },
     { "<FID>", TOFXTag::Fid },
     { "<FITID>", TOFXTag::FitId },

@@ -44,6 +44,7 @@ enum class TOFXTag {
     TrnType,
     DtPosted,
     DtSettle,
+    DtTrade,
     TrnAmt,
     Total,
     FitId,

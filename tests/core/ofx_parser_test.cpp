@@ -187,6 +187,56 @@ TEST(OFXParser, CardAndInvestmentStatementsCarryTheirKindAndFields)
     EXPECT_DOUBLE_EQ(reading[2].AmountIn(), 12.34);
 }
 
+TEST(OFXParser, InvestmentLinesWithoutASettlementDateTakeTheirTradeDate)
+{
+    const TScopedTimeZone utc("UTC");
+    TReading reading;
+    ASSERT_EQ(ParseStatementFile(FixturePath("trade_dates.ofx"), "ofx", "m/d/y", nullptr,
+                  reading.View(), reading.Load()),
+        5);
+    const std::string today = QDate::currentDate().toString(Qt::ISODate).toStdString();
+    const std::pair<const char *, std::string> expected[] = {
+        { "trade-only", "2024-03-05T00:00:00" },
+        { "settle-first", "2024-03-08T00:00:00" },
+        { "settle-empty", "2024-03-07T00:00:00" },
+        { "settle-unreadable", "2024-03-09T17:00:00" },
+        { "no-date", today + "T00:00:00" },
+    };
+    for (size_t i = 0; i < std::size(expected); ++i) {
+        EXPECT_EQ(reading[i].Reference().toStdString(), expected[i].first);
+        EXPECT_EQ(
+            ToQDateTime(reading[i].Date()).toString(Qt::ISODate).toStdString(), expected[i].second);
+    }
+}
+
+TEST(OFXParser, CdataSectionsAreReadAsTheirText)
+{
+    TReading reading;
+    ASSERT_EQ(ParseStatementFile(FixturePath("cdata_texts.ofx"), "ofx", "m/d/y", nullptr,
+                  reading.View(), reading.Load()),
+        3);
+    struct Row {
+        const char *reference;
+        double amountOut;
+        const char *payee;
+        const char *memo;
+    };
+    const Row rows[] = {
+        // Kept as written: "<", "&" and even "&amp;" are text inside a section.
+        { "cd-1", 1, "Fish <&> Chips", "A &amp; B" },
+        // Mixed with plain text, which still decodes "&amp;"; a section goes on
+        // over a line end and may hold a closing tag.
+        { "cd-2", 2.5, "Tom & Jerry & Co Ltd", "see </STMTTRN> here" },
+        { "cd-3", 3, "x]", "" }, // a section's start cut by a line end
+    };
+    for (size_t i = 0; i < std::size(rows); ++i) {
+        EXPECT_EQ(reading[i].Reference().toStdString(), rows[i].reference);
+        EXPECT_DOUBLE_EQ(reading[i].AmountOut(), rows[i].amountOut) << rows[i].reference;
+        EXPECT_EQ(reading[i].Payee().toStdString(), rows[i].payee) << rows[i].reference;
+        EXPECT_EQ(reading[i].Memo().toStdString(), rows[i].memo) << rows[i].reference;
+    }
+}
+
 TEST(OFXParser, DatesWithTimeZonesBecomeLocalTime)
 {
     const TScopedTimeZone newYork("EST5EDT,M3.2.0,M11.1.0");
@@ -265,6 +315,8 @@ TEST(OFXParser, ReadsWhatIsCompleteInBrokenAndUnusualFiles)
         { "value running to the end", "<OFX><STMTRS><STMTTRN><NAME>end", 0 },
         { "ending inside a tag", "<OFX><STMTRS><STMTTRN><TRNAMT>1</STMTTRN><STMTTRN><NAME>a<STMTT",
             1 },
+        { "CDATA section left open",
+            "<OFX><STMTRS><STMTTRN><TRNAMT>1</STMTTRN><STMTTRN><NAME><![CDATA[a</STMTTRN>", 1 },
         { "new statement inside an open one",
             "<OFX><STMTRS><STMTTRN><TRNAMT>1<STMTRS><STMTTRN><TRNAMT>2</STMTRS>", 2 },
     };

@@ -40,6 +40,8 @@ std::map<QString, std::vector<TRefTransaction>> LoadReferenceTransactions()
             continue;
         TRefTransaction t;
         t.Date = o.value("date").toString();
+        if (t.Date.isEmpty()) // investment lines without a settlement date: the trade date
+            t.Date = o.value("date_initiated").toString();
         t.Cents = std::llround(o.value("amount").toString().toDouble() * 100);
         t.FitId = o.value("fitid").toString();
         t.Name = o.value("name").toString();
@@ -124,9 +126,6 @@ const std::map<QString, TKnownDifference> &KnownDifferences()
     static const char *const reinvest
         = "REINVEST lines are not among the investment transactions read (INVBUY, INVSELL, "
           "INCOME, TRANSFER, INVEXPENSE)";
-    static const char *const tradeDate
-        = "investment lines without DTSETTLE: DTTRADE is not read, so the date is today "
-          "(ofxdump gives no date)";
     static const char *const utf8Bytes
         = "the header names CHARSET:1252 but the bytes are UTF-8; we decode the bytes, ofxdump "
           "decodes as 1252";
@@ -137,15 +136,8 @@ const std::map<QString, TKnownDifference> &KnownDifferences()
         { "ofxgo__inv_v202.ofx", { { "count" }, reinvest } },
         { "ofxparser-php__ofxdata-investments-multiple-accounts-xml.ofx",
             { { "count" }, reinvest } },
-        { "libofx__ofx-2.1.1-sect-16.5.6.5.ofx", { { "date" }, tradeDate } },
-        { "ofxparser-php__ofxdata-google.ofx", { { "date" }, tradeDate } },
-        { "ofxparse__fidelity-brokerage.ofx", { { "date" }, tradeDate } },
-        { "ofxparse__fidelity.ofx", { { "date" }, tradeDate } },
         { "ofx-ruby__utf8.ofx", { { "memo" }, utf8Bytes } },
         { "ofxparse__chase_cc.qfx", { { "name" }, utf8Bytes } },
-        { "ofxparse__suncorp.ofx",
-            { { "name", "memo" },
-                "CDATA sections are not read: the tag scanner takes <![CDATA[...]]> for a tag" } },
         { "ofxparse__date_missing.ofx", { { "date" }, badDate } },
         { "ofxparse__decimal_error.ofx", { { "date" }, badDate } },
         { "ofxparser-php__ofxdata-banking-xml200.ofx",
