@@ -3,7 +3,7 @@
 # Builds the libFuzzer programs of the statement readers with clang,
 # AddressSanitizer and UndefinedBehaviorSanitizer, apart from the normal build:
 #
-#   fuzz/build.sh [build folder]          (default: build-import-fuzz)
+#   fuzz/build.sh [build folder [reader...]]   (default: build-import-fuzz, all readers)
 #   <folder>/ofx_fuzzer <folder>/corpus/ofx <folder>/seeds/ofx -max_total_time=600
 #
 # The seeds are the statement files of the shared corpus and of tests/fixtures;
@@ -12,6 +12,8 @@ set -eu
 
 root=$(cd "$(dirname "$0")/.." && pwd)
 out=${1:-$root/build-import-fuzz}
+[ $# -gt 0 ] && shift
+readers=${*:-ofx qif csv dates}
 shared=$root/../shared/fixtures/statements
 mkdir -p "$out/obj" "$out/seeds" "$out/corpus"
 
@@ -33,16 +35,16 @@ for source in "$root"/src/import/*.cpp "$root"/src/base/date_time.cpp \
     objects="$objects $object"
 done
 
-for reader in ofx qif csv dates; do
+for reader in $readers; do
     echo "linking ${reader}_fuzzer"
     $cxx $flags -fsanitize=fuzzer "$root/fuzz/${reader}_fuzzer.cpp" $objects $libs \
         -o "$out/${reader}_fuzzer"
-    mkdir -p "$out/seeds/$reader" "$out/corpus/$reader"
 done
 
 link_seeds() { # reader, files...
     reader=$1
     shift
+    mkdir -p "$out/seeds/$reader" "$out/corpus/$reader"
     for file in "$@"; do
         [ -f "$file" ] && ln -sf "$file" "$out/seeds/$reader/$(basename "$file")"
     done
@@ -53,4 +55,19 @@ link_seeds ofx "$shared"/ofx/* "$root"/tests/fixtures/statements/*.ofx \
 link_seeds qif "$shared"/qif/* "$root"/tests/fixtures/statements/*.qif
 link_seeds csv "$shared"/csv/* "$root"/tests/fixtures/statements/*.csv
 link_seeds dates "$root"/fuzz/date_seeds/*
+
+# Each CSV and QIF seed once more behind a choice byte (see fuzz_targets.h),
+# so that other separators, date orders and columns start from real
+# statements too; the choices differ from seed to seed.
+add_choice_seeds() { # reader
+    count=0
+    for file in "$out/seeds/$1"/*; do
+        case $file in *.choice) continue ;; esac
+        count=$((count + 1))
+        { printf '\001'; printf "\\$(printf %03o $((count * 37 % 256)))"; cat "$file"; } \
+            >"$file.choice"
+    done
+}
+add_choice_seeds csv
+add_choice_seeds qif
 echo "built in $out"

@@ -6,8 +6,11 @@
 #include "base/utilities.h"
 #include "import/import_parser.h"
 
+#include <QStringList>
+
 #include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <memory>
 #include <vector>
 
@@ -53,6 +56,61 @@ struct TReceiver {
     }
 };
 
+// An input is read as the import window reads a statement, so that the seeds,
+// real statements, are read with their own separator and date order: read with
+// wrong ones they end at the header or the first date, and their mutations
+// would mostly try the error paths. To reach the other separators, date orders
+// and hand-chosen columns too, an input that starts with a control byte no
+// text starts with takes those choices from its second byte; the statement
+// follows.
+struct TFuzzInput {
+    QByteArrayView Statement;
+    bool Chosen = false;
+    uint8_t Choice = 0;
+};
+
+inline TFuzzInput SplitChoice(const uint8_t *data, size_t size)
+{
+    const bool chosen
+        = size > 0 && data[0] != 0 && data[0] < 0x20 && (data[0] < '\t' || data[0] > '\r');
+    if (!chosen)
+        return { Bytes(data, size), false, 0 };
+    const size_t used = size > 1 ? 2 : 1;
+    return { Bytes(data + used, size - used), true, size > 1 ? data[1] : uint8_t(0) };
+}
+
+// The entries of the CSV column window's separator list.
+inline constexpr char kSeparatorEntries[] = { ',', ';', '\t', ':', '@' };
+
+// The separator a user settles on in the column window, which opens with the
+// locale's one: the entry that splits the first lines into the most cells,
+// the window's first choice when none splits more.
+inline QChar UsersSeparator(TTextLines &lines)
+{
+    QStringList first;
+    QStringView line;
+    while (first.size() < 10 && lines.Next(line)) {
+        if (!line.isEmpty())
+            first.append(line.left(kMaxCSVLineLength).toString());
+    }
+    lines.Rewind();
+    const auto cells = [&first](QChar separator) {
+        qsizetype count = 0;
+        for (const QString &text : first)
+            count += SplitCSVLine(text, separator).size();
+        return count;
+    };
+    QChar best = LocaleListSeparator();
+    qsizetype most = cells(best);
+    for (const char entry : kSeparatorEntries) {
+        if (const qsizetype count = cells(QLatin1Char(entry)); count > most) {
+            best = QLatin1Char(entry);
+            most = count;
+        }
+    }
+    return best;
+}
+
 inline void FuzzOFX(const uint8_t *data, size_t size)
 {
     TTextLines lines = TTextLines::FromBytes(Bytes(data, size).toByteArray());
@@ -63,9 +121,11 @@ inline void FuzzOFX(const uint8_t *data, size_t size)
 
 inline void FuzzQIF(const uint8_t *data, size_t size)
 {
-    // The first byte picks the date order the reading starts with.
-    const int order = size > 0 ? data[0] % 3 : 0;
-    TTextLines lines = TTextLines::FromBytes(Bytes(data, size).toByteArray());
+    const TFuzzInput input = SplitChoice(data, size);
+    // The window starts with month first (its stored choice until the user
+    // changes it); the reader turns to another order when the dates need it.
+    const int order = input.Chosen ? input.Choice % 3 : 0;
+    TTextLines lines = TTextLines::FromBytes(input.Statement.toByteArray());
     TReceiver receiver;
     TQIFParser::ParseLines(lines, QStringLiteral("fuzz.qif"), receiver.Load(), receiver.View(),
         receiver.Reset(), TDateHelper::GetDateFormatByIndex(order));
@@ -74,11 +134,12 @@ inline void FuzzQIF(const uint8_t *data, size_t size)
 
 inline void FuzzCSV(const uint8_t *data, size_t size)
 {
-    // The first byte picks the separator and the date order.
-    const char separators[] = { ',', ';', '\t', ':', '@' };
-    const int pick = size > 0 ? data[0] : 0;
-    const QChar separator = QLatin1Char(separators[pick % 5]);
-    TTextLines lines = TTextLines::FromBytes(Bytes(data, size).toByteArray());
+    const TFuzzInput input = SplitChoice(data, size);
+    const int pick = input.Choice;
+    TTextLines lines = TTextLines::FromBytes(input.Statement.toByteArray());
+    const QChar separator = input.Chosen
+        ? QLatin1Char(kSeparatorEntries[pick % std::size(kSeparatorEntries)])
+        : UsersSeparator(lines);
     TCSVConfig config;
     config.CSVDataset = MakeCSVTable(lines, separator);
     if (!config.CSVDataset)
@@ -92,8 +153,8 @@ inline void FuzzCSV(const uint8_t *data, size_t size)
     }
     config.complete = true;
     TReceiver receiver;
-    ReadCSVStatement(config, QStringLiteral("fuzz.csv"), (pick >> 3) % 2, receiver.Reset(),
-        receiver.View(), receiver.Load());
+    ReadCSVStatement(config, QStringLiteral("fuzz.csv"), input.Chosen ? (pick >> 3) % 2 : 0,
+        receiver.Reset(), receiver.View(), receiver.Load());
     receiver.Check();
 }
 
