@@ -113,7 +113,8 @@ const QHash<int, QString> &defaultTexts()
         { 30102, QStringLiteral("Categories") },
         { 30103, QStringLiteral("The export was saved as:\n%s") },
         { 30104,
-            QStringLiteral("Split into the parts below. Tick this row to store the whole instead.") },
+            QStringLiteral(
+                "Split into the parts below. Tick this row to store the whole instead.") },
         { 30105,
             QStringLiteral("The parts below do not add up to this amount, so the whole is ticked "
                            "instead of them.") },

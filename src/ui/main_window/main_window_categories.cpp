@@ -28,9 +28,9 @@
 #include <QScopeGuard>
 #include <QTabWidget>
 #include <QToolButton>
+#include <QValueAxis>
 
 #include <optional>
-#include <QValueAxis>
 
 namespace {
 
