@@ -231,6 +231,20 @@ void addTransaction(
     dm.AddTransactionToDB(&t);
 }
 
+void addSchedule(Tdm &dm, TDateTime date, int type, int catid, double amount, const QString &notes,
+    int kind, bool hold = false)
+{
+    TSchedule schedule;
+    schedule.Date = date;
+    schedule.TransactionType = type;
+    schedule.Category = catid;
+    (type == ttExpense ? schedule.AmountOut : schedule.AmountIn) = amount;
+    schedule.Notes = notes;
+    schedule.ScheduleType = kind;
+    schedule.Hold = hold;
+    dm.AddScheduleToDB(&schedule);
+}
+
 // A year of a household's money: long and "&" names, large figures, recurring items.
 struct TSample {
     int Food = 0;
@@ -273,31 +287,14 @@ TSample fillBudget(Tdm &dm)
         addTransaction(dm, day(11), ttIncome, interest, 0.37, QString());
     }
 
-    TSchedule rent;
-    rent.Date = today - 1; // due: the approval window shows at start
-    rent.TransactionType = ttExpense;
-    rent.Category = s.Rent;
-    rent.AmountOut = 12400;
-    rent.Notes = QStringLiteral("Rent for the flat");
-    rent.ScheduleType = 4; // monthly
-    dm.AddScheduleToDB(&rent);
-    TSchedule salary;
-    salary.Date = today + 20;
-    salary.TransactionType = ttIncome;
-    salary.Category = s.Salary;
-    salary.AmountIn = 48250.75;
-    salary.Notes = QStringLiteral("ACME Ltd. salary");
-    salary.ScheduleType = 4;
-    dm.AddScheduleToDB(&salary);
-    TSchedule insurance;
-    insurance.Date = today + 40;
-    insurance.TransactionType = ttExpense;
-    insurance.Category = s.Repairs;
-    insurance.AmountOut = 123456.78;
-    insurance.Notes = QStringLiteral("Home insurance & garden service");
-    insurance.ScheduleType = 6;
-    insurance.Hold = true;
-    dm.AddScheduleToDB(&insurance);
+    constexpr int kMonthly = 4;
+    constexpr int kAtRandom = 6;
+    addSchedule(dm, today - 1, ttExpense, s.Rent, 12400, QStringLiteral("Rent for the flat"),
+        kMonthly); // due: the approval window shows at start
+    addSchedule(
+        dm, today + 20, ttIncome, s.Salary, 48250.75, QStringLiteral("ACME Ltd. salary"), kMonthly);
+    addSchedule(dm, today + 40, ttExpense, s.Repairs, 123456.78,
+        QStringLiteral("Home insurance & garden service"), kAtRandom, true);
     return s;
 }
 

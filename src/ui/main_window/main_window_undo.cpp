@@ -4,6 +4,7 @@
 #include "base/utilities.h"
 #include "data/data_module.h"
 #include "ui/main_window/main_window.h"
+#include "ui/widgets/dialog_helpers.h"
 
 #include <QAction>
 #include <QApplication>
@@ -21,11 +22,6 @@ constexpr int kUndoText = 30203;
 constexpr int kRedoText = 30204;
 // How long the reason a history ended stays in the status area.
 constexpr int kEndNoticeMs = 15000;
-
-QString menuText(const QString &text)
-{
-    return QString(text).replace(QLatin1Char('&'), QStringLiteral("&&"));
-}
 
 } // namespace
 
@@ -61,10 +57,10 @@ void TfmMain::updateEditMenu()
     const TUndoStepInfo *undo = FDm.History.NextUndo();
     const TUndoStepInfo *redo = FDm.History.NextRedo();
     mnUndo->setText(undo
-            ? FormatText(FDm.Text(kUndoNamedText), { menuText(FDm.UndoStepName(*undo)) })
+            ? FormatText(FDm.Text(kUndoNamedText), { MenuLabel(FDm.UndoStepName(*undo)) })
             : FDm.Text(kUndoText));
     mnRedo->setText(redo
-            ? FormatText(FDm.Text(kRedoNamedText), { menuText(FDm.UndoStepName(*redo)) })
+            ? FormatText(FDm.Text(kRedoNamedText), { MenuLabel(FDm.UndoStepName(*redo)) })
             : FDm.Text(kRedoText));
     mnUndo->setEnabled(undo && FDm.CheckConnection());
     mnRedo->setEnabled(redo && FDm.CheckConnection());

@@ -47,10 +47,14 @@ void CenterOnScreen(QWidget *window)
     window->move(frame.topLeft());
 }
 
+QString MenuLabel(const QString &text)
+{
+    return QString(text).replace(QLatin1Char('&'), QStringLiteral("&&"));
+}
+
 QAction *AddNameItem(QMenu *menu, const QIcon &icon, const QString &name)
 {
-    QString label = name;
-    QAction *item = menu->addAction(icon, label.replace(QLatin1Char('&'), QStringLiteral("&&")));
+    QAction *item = menu->addAction(icon, MenuLabel(name));
     item->setData(name);
     return item;
 }

@@ -31,6 +31,8 @@ QHBoxLayout *ButtonRow(std::initializer_list<QPushButton *> buttons);
 void FixDialogSize(QDialog *dialog);
 // Moves a top-level window to the middle of its screen.
 void CenterOnScreen(QWidget *window);
+// A text for a menu item that shows it as it is: a "&" in it is no underline.
+QString MenuLabel(const QString &text);
 // Adds an item that shows a name (a category's) as it is: a "&" in it is no
 // underline. The item's data holds the name itself.
 QAction *AddNameItem(QMenu *menu, const QIcon &icon, const QString &name);
