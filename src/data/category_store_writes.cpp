@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Adding, changing, replacing and deleting categories, and the default set-up.
 #include "base/user_hooks.h"
+#include "data/category_budgets.h"
 #include "data/colors.h"
 #include "data/data_module.h"
 
@@ -82,7 +83,10 @@ void Tdm::DeleteCategory(int catid)
         return;
     {
         const TUndoStep step(History, TUndoKind::DeleteCategory, GetCategoryNameById(0, catid));
+        TTransactionScope transaction(dbConnection);
         dbConnection.Execute(QStringLiteral("DELETE FROM categories where catid=%1").arg(catid));
+        DeleteCategoryPlans(*this, catid);
+        transaction.Commit();
     }
     Dirty = true;
     LoadCategories();
@@ -106,6 +110,7 @@ bool Tdm::ReplaceCategory(int catid, int newcatid)
         dbConnection.Execute(
             QStringLiteral("UPDATE schedule SET catid=:newcatid where catid=:catid"),
             { { QStringLiteral(":newcatid"), newcatid }, { QStringLiteral(":catid"), catid } });
+        MoveCategoryPlans(*this, catid, newcatid);
         transaction.Commit();
     } catch (const std::exception &) {
         return false;

@@ -61,6 +61,22 @@ void addCatimle(TSchema &schema)
     table->AddField(QStringLiteral("vorder"), ctLongInteger);
 }
 
+// Planned amounts per category: year = month = 0 is the every-month plan,
+// any other row one month's own plan. Few rows (a category and month each),
+// read by month.
+void addCategoryBudgets(TSchema &schema)
+{
+    auto *table
+        = schema.AddTable(std::make_unique<TTableStructure>(QStringLiteral("category_budgets")));
+    table->AddField(QStringLiteral("cbid"), ctAutoNumber);
+    table->AddField(QStringLiteral("catid"), ctLongInteger);
+    table->AddField(QStringLiteral("byear"), ctLongInteger);
+    table->AddField(QStringLiteral("bmonth"), ctByte);
+    table->AddField(QStringLiteral("amount"), ctCurrency);
+    table->AddIndex(QStringLiteral("category_budgets_year"), QStringLiteral("byear"));
+    table->AddIndex(QStringLiteral("category_budgets_catid"), QStringLiteral("catid"));
+}
+
 } // namespace
 
 TApplicationSchema::TApplicationSchema()
@@ -69,4 +85,5 @@ TApplicationSchema::TApplicationSchema()
     addSchedule(*this);
     addTransactions(*this);
     addCatimle(*this);
+    addCategoryBudgets(*this);
 }

@@ -4,7 +4,8 @@
 #include "schema/schema_model.h"
 
 // The tables a budget file holds: categories, schedule (recurring
-// transactions), transactions and catimle (learned import patterns).
+// transactions), transactions, catimle (learned import patterns) and
+// category_budgets (planned amounts per category and month).
 class TApplicationSchema : public TSchema {
 public:
     TApplicationSchema();

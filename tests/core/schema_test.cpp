@@ -34,14 +34,15 @@ QStringList columnNames(TDatabase &database, const QString &table)
 
 } // namespace
 
-TEST(ApplicationSchema, DescribesTheFourTables)
+TEST(ApplicationSchema, DescribesTheFiveTables)
 {
     const TApplicationSchema schema;
-    ASSERT_EQ(schema.Tables.Count(), 4);
-    const char *names[] = { "categories", "schedule", "transactions", "catimle" };
-    const int columns[] = { 6, 10, 11, 5 };
+    ASSERT_EQ(schema.Tables.Count(), 5);
+    const char *names[]
+        = { "categories", "schedule", "transactions", "catimle", "category_budgets" };
+    const int columns[] = { 6, 10, 11, 5, 5 };
     int indexes = 0;
-    for (int i = 0; i < 4; ++i) {
+    for (int i = 0; i < 5; ++i) {
         const TTableStructure *table = schema.Tables.Objects(i);
         EXPECT_EQ(table->Name, QLatin1String(names[i]));
         EXPECT_EQ(table->Fields.Count(), columns[i]);
@@ -50,7 +51,7 @@ TEST(ApplicationSchema, DescribesTheFourTables)
             EXPECT_FALSE(index->Definition.contains(QLatin1Char(','))) << name.toStdString();
         indexes += table->Indexes.Count();
     }
-    EXPECT_EQ(indexes, 7);
+    EXPECT_EQ(indexes, 9);
 }
 
 TEST(SchemaModel, NamesAreStoredAndFoundInLowerCase)
@@ -96,7 +97,7 @@ TEST(SchemaCheck, NewFileGetsEveryTableAndASecondCheckRunsNothing)
 {
     OpenFile file;
     const QStringList statements = file.check();
-    EXPECT_EQ(statements.size(), 4 + 7);
+    EXPECT_EQ(statements.size(), 5 + 9);
     EXPECT_EQ(statements.value(0),
         QStringLiteral("CREATE TABLE categories (catid INTEGER CONSTRAINT PrimaryKey PRIMARY KEY "
                        "AUTOINCREMENT,name TEXT(31),typeid TINYINT,color TEXT(31),backcolor "
@@ -106,16 +107,17 @@ TEST(SchemaCheck, NewFileGetsEveryTableAndASecondCheckRunsNothing)
 
     EXPECT_EQ(file.database.TableNames(),
         (QStringList { QStringLiteral("categories"), QStringLiteral("schedule"),
-            QStringLiteral("transactions"), QStringLiteral("catimle") }));
-    const int columns[] = { 6, 10, 11, 5 };
+            QStringLiteral("transactions"), QStringLiteral("catimle"),
+            QStringLiteral("category_budgets") }));
+    const int columns[] = { 6, 10, 11, 5, 5 };
     int indexes = 0;
-    for (int i = 0; i < 4; ++i) {
+    for (int i = 0; i < 5; ++i) {
         const QString table = file.database.TableNames().at(i);
         EXPECT_EQ(static_cast<int>(file.database.Columns(table).size()), columns[i]);
         EXPECT_TRUE(file.database.Columns(table).front().AutoIncrement);
         indexes += static_cast<int>(file.database.Indexes(table).size());
     }
-    EXPECT_EQ(indexes, 7);
+    EXPECT_EQ(indexes, 9);
 
     EXPECT_TRUE(file.check().isEmpty());
 }
@@ -152,6 +154,9 @@ TEST(SchemaCheck, OlderFileIsUpgradedWithEveryRowIntact)
     EXPECT_TRUE(statements.contains(QStringLiteral("CREATE INDEX stamp ON transactions (stamp)")));
     EXPECT_TRUE(statements.contains(QStringLiteral("DROP INDEX catid")));
     EXPECT_TRUE(statements.contains(QStringLiteral("CREATE INDEX catid ON transactions (catid)")));
+    // An older file gets the category plans' table, empty.
+    EXPECT_TRUE(file.database.TableExists(QStringLiteral("category_budgets")));
+    EXPECT_EQ(file.value(QStringLiteral("SELECT count(*) FROM category_budgets")).toInt(), 0);
 
     // The category name is now 31 characters wide; rows, ids and the extra column stay.
     for (const TColumnInfo &column : file.database.Columns(QStringLiteral("categories"))) {
