@@ -1,0 +1,46 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Finding transactions over the whole file: a search text matched like the
+// Transactions page's search box, with optional date, type, category, group
+// and amount conditions.
+#pragma once
+
+#include "base/date_time.h"
+
+#include <QString>
+
+#include <memory>
+#include <optional>
+
+class TQuery;
+class Tdm;
+
+struct TTransactionSearch {
+    // As typed; empty finds every transaction the other conditions allow.
+    QString Text;
+    // Both days included; 0 leaves that end open.
+    TDateTime FromDay = 0;
+    TDateTime ToDay = 0;
+    // 0: any; else ttExpense, ttIncome or ttRefund.
+    int Type = 0;
+    // < 0: any; 0: without a category; else that category.
+    int CategoryId = -1;
+    // Empty: any group.
+    QString Group;
+    // On the row's amount, in or out; both ends included.
+    std::optional<double> MinAmount;
+    std::optional<double> MaxAmount;
+};
+
+// The found rows by date (fields tid, tdate, typeid, catid, name, notes, inflow,
+// outflow), labelled and formatted for a grid. The search text stays the
+// data set's record filter, so what it shows is exactly what the page's search
+// box would show. Throws TDatabaseError when the file cannot be read.
+std::unique_ptr<TQuery> FindTransactions(Tdm &dm, const TTransactionSearch &search);
+
+// Count and sums of the visible rows of a found set.
+struct TFoundTotals {
+    int Count = 0;
+    double In = 0;
+    double Out = 0;
+};
+TFoundTotals FoundTotals(const TQuery &found);

@@ -1,0 +1,133 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "data/query.h"
+#include "data/transaction_search.h"
+#include "support/budget_fixture.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class TransactionSearch : public BudgetTest {
+protected:
+    void SetUp() override
+    {
+        food = addCategory(QStringLiteral("Food"), ctpExpense);
+        salary = addCategory(QStringLiteral("Salary"), ctpIncome);
+        budget.Sql(QStringLiteral("UPDATE categories SET groupname='Home' WHERE name='Food'"));
+        insertRow("2023-12-31", 0, 12.5, food, "Bakery 100% rye", ttExpense);
+        insertRow("2024-01-01", 0, 120, food, "Plumber_visit", ttExpense);
+        insertRow("2024-01-15 18:30:00", 2000, 0, salary, "January pay", ttIncome);
+        insertRow("2024-01-31", 0, 112, 0, "Über taxi", ttExpense);
+        insertRow("2024-02-01", 7.25, 0, food, "bakery refund", ttRefund);
+    }
+
+    void insertRow(
+        const char *tdate, double inflow, double outflow, int catid, const char *notes, int type)
+    {
+        dm().dbConnection.Execute(
+            QStringLiteral("INSERT INTO transactions (tdate, inflow, outflow, catid, typeid, "
+                           "notes, atid) VALUES (:d, :i, :o, :c, :t, :n, 0)"),
+            { { QStringLiteral(":d"), QString::fromUtf8(tdate) }, { QStringLiteral(":i"), inflow },
+                { QStringLiteral(":o"), outflow }, { QStringLiteral(":c"), catid },
+                { QStringLiteral(":t"), type },
+                { QStringLiteral(":n"), QString::fromUtf8(notes) } });
+    }
+    int addCategory(const QString &name, int type)
+    {
+        TCategory category;
+        category.Name = name;
+        category.CategoryType = type;
+        return dm().AddCategory(&category, true);
+    }
+    QStringList foundNotes(const TTransactionSearch &search)
+    {
+        const std::unique_ptr<TQuery> found = FindTransactions(dm(), search);
+        QStringList notes;
+        const int field = found->FieldIndex(QStringLiteral("notes"));
+        for (int recNo = 0; recNo < found->RecordCount(); ++recNo)
+            notes << found->ValueAt(recNo, field).toString();
+        return notes;
+    }
+
+    int food = 0;
+    int salary = 0;
+};
+
+TTransactionSearch text(const char *typed)
+{
+    TTransactionSearch search;
+    search.Text = QString::fromUtf8(typed);
+    return search;
+}
+
+} // namespace
+
+TEST_F(TransactionSearch, ConditionsFindWhatThePageSearchBoxWouldAndNarrowIt)
+{
+    const QString bakery = QStringLiteral("Bakery 100% rye");
+    const QString plumber = QStringLiteral("Plumber_visit");
+    const QString pay = QStringLiteral("January pay");
+    const QString taxi = QStringLiteral("Über taxi");
+    const QString refund = QStringLiteral("bakery refund");
+    const QStringList all { bakery, plumber, pay, taxi, refund };
+    auto with = [](TTransactionSearch search, auto change) {
+        change(search);
+        return search;
+    };
+    struct Case {
+        const char *what;
+        TTransactionSearch search;
+        QStringList expected;
+    };
+    const Case cases[] = {
+        { "no condition", text(""), all },
+        { "notes, any letter case, trimmed", text("  BAKERY "), { bakery, refund } },
+        { "category name", text("foo"), { bakery, plumber, refund } },
+        { "end of a name and start of the notes", text("ry_@_jan"), { pay } },
+        { "percent sign is a letter", text("100%"), { bakery } },
+        { "underscore is a letter", text("r_v"), { plumber } },
+        { "underscore is no wildcard", text("y_1"), {} },
+        { "letters beyond ASCII in any case", text("über"), { taxi } },
+        { "amount beginning", text("12"), { bakery, plumber } },
+        { "amount with decimals", text("7.2"), { refund } },
+        { "amount of a whole number", text("2000"), { pay } },
+        { "nothing matches", text("dentist"), {} },
+        { "days, both ends included, time of day ignored",
+            with(text(""),
+                [](TTransactionSearch &s) {
+                    s.FromDay = EncodeDate(2024, 1, 1);
+                    s.ToDay = EncodeDate(2024, 1, 31);
+                }),
+            { plumber, pay, taxi } },
+        { "only a start day",
+            with(text(""), [](TTransactionSearch &s) { s.FromDay = EncodeDate(2024, 1, 31); }),
+            { taxi, refund } },
+        { "type", with(text(""), [](TTransactionSearch &s) { s.Type = ttRefund; }), { refund } },
+        { "without a category", with(text(""), [](TTransactionSearch &s) { s.CategoryId = 0; }),
+            { taxi } },
+        { "category", with(text(""), [this](TTransactionSearch &s) { s.CategoryId = salary; }),
+            { pay } },
+        { "group", with(text(""), [](TTransactionSearch &s) { s.Group = QStringLiteral("Home"); }),
+            { bakery, plumber, refund } },
+        { "amount range over in and out, both ends included",
+            with(text(""),
+                [](TTransactionSearch &s) {
+                    s.MinAmount = 7.25;
+                    s.MaxAmount = 112;
+                }),
+            { bakery, taxi, refund } },
+        { "text and conditions together",
+            with(text("bakery"), [](TTransactionSearch &s) { s.Type = ttExpense; }), { bakery } },
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(foundNotes(c.search).join(u'|'), c.expected.join(u'|')) << c.what;
+}
+
+TEST_F(TransactionSearch, TotalsCountAndSumTheFoundRows)
+{
+    const std::unique_ptr<TQuery> found = FindTransactions(dm(), text("bakery"));
+    const TFoundTotals totals = FoundTotals(*found);
+    EXPECT_EQ(totals.Count, 2);
+    EXPECT_DOUBLE_EQ(totals.In, 7.25);
+    EXPECT_DOUBLE_EQ(totals.Out, 12.5);
+}
