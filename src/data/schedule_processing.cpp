@@ -4,6 +4,7 @@
 #include "base/user_hooks.h"
 #include "data/data_module.h"
 #include "data/query.h"
+#include "data/schedule_occurrences.h"
 
 #include <optional>
 
@@ -44,6 +45,39 @@ bool isDueHeldRow(TDataSet &row, TDateTime now)
 
 } // namespace
 
+std::vector<TOccurrenceDate> OccurrenceDates(
+    int kind, TDateTime next, TDateTime end, TDateTime until)
+{
+    std::vector<TOccurrenceDate> dates;
+    TDateTime day = DateOf(next);
+    end = DateOf(end);
+    while (static_cast<int>(dates.size()) < kMaxOccurrencesPerRun) {
+        if (day <= 0 || day > until || (end != 0 && day > end))
+            break;
+        // A month-end date carries a time of day; occurrences are whole days.
+        const TDateTime following = DateOf(Tdm::GetNextScheduleDate(day, kind));
+        if (following <= 0)
+            break;
+        dates.push_back({ day, following });
+        if (following == day)
+            break;
+        day = following;
+    }
+    return dates;
+}
+
+void MoveScheduleNextDate(Tdm &dm, int atid, int kind, TDateTime day)
+{
+    const TDateTime next = DateOf(Tdm::GetNextScheduleDate(day, kind));
+    // The condition keeps the next date from moving backwards, whatever the
+    // order in which occurrences are stored.
+    if (next > 0)
+        dm.dbConnection.Execute(
+            QStringLiteral("UPDATE schedule SET tnext=:next WHERE atid=:atid AND tnext<:next"),
+            { { QStringLiteral(":next"), DateToIsoText(next) },
+                { QStringLiteral(":atid"), atid } });
+}
+
 int Tdm::ProcessScheduleItem(
     TDataSet *D, int atid, bool TryOnly, const TScheduleItemCallback &ViewCallback)
 {
@@ -64,19 +98,11 @@ int Tdm::ProcessScheduleItem(
         scope.emplace(dbConnection);
     }
 
-    TDateTime day = DateOf(field(*D, "tnext")->AsDateTime());
     const TField *endField = field(*D, "tend");
-    const TDateTime end = endField->IsNull() ? 0 : DateOf(endField->AsDateTime());
-    const TDateTime today = Today();
-    int count = 0;
-    while (count < kMaxOccurrencesPerRun) {
-        if (day <= 0 || day > today || (end != 0 && day > end))
-            break;
-        // A month-end date carries a time of day; occurrences are whole days.
-        const TDateTime next = DateOf(GetNextScheduleDate(day, kind));
-        if (next <= 0)
-            break;
-        std::unique_ptr<TTransaction> occurrence = occurrenceOf(*D, day);
+    const std::vector<TOccurrenceDate> dates = OccurrenceDates(kind,
+        field(*D, "tnext")->AsDateTime(), endField->IsNull() ? 0 : endField->AsDateTime(), Today());
+    for (const TOccurrenceDate &date : dates) {
+        std::unique_ptr<TTransaction> occurrence = occurrenceOf(*D, date.Day);
         if (TryOnly) {
             if (ViewCallback)
                 ViewCallback(std::move(occurrence));
@@ -85,18 +111,14 @@ int Tdm::ProcessScheduleItem(
             // store the same occurrence again when D is the in-memory table.
             AddScheduledTransaction(occurrence.get());
             D->Edit();
-            field(*D, "tnext")->SetValue(next);
+            field(*D, "tnext")->SetValue(date.Next);
             D->Post();
             Dirty = true;
         }
-        ++count;
-        if (next == day)
-            break;
-        day = next;
     }
     if (scope)
         scope->Commit();
-    return count;
+    return static_cast<int>(dates.size());
 }
 
 int Tdm::TryProcessSchedule(const TScheduleItemCallback &ViewCallback, int atid)
@@ -123,14 +145,7 @@ int Tdm::AddScheduledTransaction(TTransaction *t)
     const int id = AddTransactionToDB(t);
     if (id <= 0)
         return id;
-    const TDateTime next = DateOf(GetNextScheduleDate(t->Date, t->AutoScheduleId));
-    // The condition keeps the next date from moving backwards, whatever the
-    // order in which occurrences are approved.
-    if (next > 0)
-        dbConnection.Execute(
-            QStringLiteral("UPDATE schedule SET tnext=:next WHERE atid=:atid AND tnext<:next"),
-            { { QStringLiteral(":next"), DateToIsoText(next) },
-                { QStringLiteral(":atid"), t->AutoId } });
+    MoveScheduleNextDate(*this, t->AutoId, t->AutoScheduleId, t->Date);
     Dirty = true;
     return id;
 }
