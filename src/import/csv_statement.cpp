@@ -136,12 +136,14 @@ void TCSVReader::ReadAmounts(TParsedTransaction &t) const
 
 void TCSVReader::ReadTexts(TParsedTransaction &t) const
 {
-    t.SetPayee(TrimmedText(FConfig.Description1Field));
-    t.SetMemo(TrimmedText(FConfig.Description2Field));
-    t.SetCheckNum(TrimmedText(FConfig.CheckNumField));
-    t.SetReference(TrimmedText(FConfig.ReferenceField));
+    TParsedTransaction::TTexts texts;
+    texts.Payee = TrimmedText(FConfig.Description1Field);
+    texts.Memo = TrimmedText(FConfig.Description2Field);
+    texts.CheckNum = TrimmedText(FConfig.CheckNumField);
+    texts.Reference = TrimmedText(FConfig.ReferenceField);
     if (HasColumn(FConfig.CategoryField))
-        t.SetRawCategory(TrimmedText(FConfig.CategoryField));
+        texts.RawCategory = TrimmedText(FConfig.CategoryField);
+    t.SetTexts(texts);
 }
 
 } // namespace

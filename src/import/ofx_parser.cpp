@@ -24,8 +24,15 @@ int ReadDateGroup(QStringView text, qsizetype from, qsizetype length)
 {
     if (from >= text.size())
         return 0;
+    const QStringView group = text.mid(from, length);
+    int digits = 0;
+    qsizetype read = 0;
+    for (; read < group.size() && group[read] >= u'0' && group[read] <= u'9'; ++read)
+        digits = digits * 10 + (group[read].unicode() - u'0');
+    if (read > 0 && read == group.size())
+        return digits; // the usual case, without the locale's number parser
     bool ok = false;
-    const int value = text.mid(from, length).toInt(&ok);
+    const int value = group.toInt(&ok);
     return ok ? value : 0;
 }
 
@@ -162,7 +169,25 @@ struct TOpenTransaction {
     QString Fees;
     QString Markup;
     QString InvestmentAction;
+
+    // Empties every text but keeps their buffers for the next transaction.
+    void Clear()
+    {
+        for (QString *text :
+            { &TransType, &Date, &TradeDate, &Amount, &Reference, &Name, &Memo, &CheckNum,
+                &SecurityID, &SecurityIDType, &UnitPrice, &Units, &Commission, &Fees, &Markup })
+            text->truncate(0);
+        InvestmentAction = QString();
+    }
 };
+
+// Replaces a text in its own buffer, so that a field read for every
+// transaction allocates nothing once the buffer is large enough.
+void Assign(QString &text, QStringView value)
+{
+    text.truncate(0);
+    text.append(value);
+}
 
 // One account of the file and the transactions read into it, in file order.
 struct TFileAccount {
@@ -529,7 +554,7 @@ void TOFXScanner::SetAccountField(TOFXTag tag, QStringView value)
 
 void TOFXScanner::OpenTransaction(TOFXTag tag)
 {
-    FOpen = TOpenTransaction();
+    FOpen.Clear();
     switch (tag) {
     case TOFXTag::InvBuy:
         FOpen.InvestmentAction = QStringLiteral("BUY");
@@ -561,18 +586,20 @@ void TOFXScanner::CompleteTransaction()
     std::optional<TDateTime> date = ReadOFXDate(FOpen.Date, FOffsets);
     if (!date)
         date = ReadOFXDate(FOpen.TradeDate, FOffsets);
-    t->SetDate(date.value_or(Today()));
+    t->SetDate(date ? *date : Today()); // asking for the date is slow: only when needed
     const double amount = TOFXParser::OFXStrToAmount(FOpen.Amount);
     if (amount > 0)
         t->SetAmountIn(amount);
     else
         t->SetAmountOut(amount < 0 ? -amount : 0.0);
-    t->SetMemo(FOpen.Memo);
-    t->SetPayee(FOpen.Name);
-    t->SetCheckNum(FOpen.CheckNum);
-    t->SetReference(FOpen.Reference);
+    TParsedTransaction::TTexts texts;
+    texts.Memo = FOpen.Memo;
+    texts.Payee = FOpen.Name;
+    texts.CheckNum = FOpen.CheckNum;
+    texts.Reference = FOpen.Reference;
+    texts.TransType = FOpen.TransType;
+    t->SetTexts(texts);
     t->SetInvestmentAction(FOpen.InvestmentAction);
-    t->SetTransType(FOpen.TransType);
     t->SetSecurityName(FOpen.SecurityIDType);
     t->SetSecurityID(FOpen.SecurityID);
     if (!FOpen.UnitPrice.isEmpty())
@@ -586,58 +613,58 @@ void TOFXScanner::CompleteTransaction()
     if (!FOpen.Markup.isEmpty())
         t->SetMarkup(TOFXParser::OFXStrToAmount(FOpen.Markup));
     FCurrent->Transactions.push_back(std::move(t));
-    FOpen = TOpenTransaction();
+    FOpen.Clear();
 }
 
 void TOFXScanner::CollectField(TOFXTag tag, QStringView value)
 {
     switch (tag) {
     case TOFXTag::TrnType:
-        FOpen.TransType = value.toString();
+        Assign(FOpen.TransType, value);
         break;
     case TOFXTag::DtPosted:
     case TOFXTag::DtSettle:
-        FOpen.Date = value.toString();
+        Assign(FOpen.Date, value);
         break;
     case TOFXTag::DtTrade:
-        FOpen.TradeDate = value.toString();
+        Assign(FOpen.TradeDate, value);
         break;
     case TOFXTag::TrnAmt:
     case TOFXTag::Total:
-        FOpen.Amount = value.toString();
+        Assign(FOpen.Amount, value);
         break;
     case TOFXTag::FitId:
-        FOpen.Reference = value.toString();
+        Assign(FOpen.Reference, value);
         break;
     case TOFXTag::Name:
-        FOpen.Name = value.toString();
+        Assign(FOpen.Name, value);
         break;
     case TOFXTag::Memo:
-        FOpen.Memo = value.toString();
+        Assign(FOpen.Memo, value);
         break;
     case TOFXTag::CheckNum:
-        FOpen.CheckNum = value.toString();
+        Assign(FOpen.CheckNum, value);
         break;
     case TOFXTag::UniqueId:
-        FOpen.SecurityID = value.toString();
+        Assign(FOpen.SecurityID, value);
         break;
     case TOFXTag::UniqueIdType:
-        FOpen.SecurityIDType = value.toString();
+        Assign(FOpen.SecurityIDType, value);
         break;
     case TOFXTag::Units:
-        FOpen.Units = value.toString();
+        Assign(FOpen.Units, value);
         break;
     case TOFXTag::UnitPrice:
-        FOpen.UnitPrice = value.toString();
+        Assign(FOpen.UnitPrice, value);
         break;
     case TOFXTag::Markup:
-        FOpen.Markup = value.toString();
+        Assign(FOpen.Markup, value);
         break;
     case TOFXTag::Commission:
-        FOpen.Commission = value.toString();
+        Assign(FOpen.Commission, value);
         break;
     case TOFXTag::Fees:
-        FOpen.Fees = value.toString();
+        Assign(FOpen.Fees, value);
         break;
     default:
         break;
@@ -688,7 +715,8 @@ int TOFXParser::ParseLines(TTextLines &lines, const QString &fileName,
 TDateTime TOFXParser::OFXStrToDate(QStringView s)
 {
     TLocalOffsetCache offsets;
-    return ReadOFXDate(s, offsets).value_or(Today());
+    const std::optional<TDateTime> date = ReadOFXDate(s, offsets);
+    return date ? *date : Today();
 }
 
 double TOFXParser::OFXStrToAmount(QStringView s)

@@ -2,8 +2,11 @@
 #include "import/ofx_tags.h"
 
 #include <algorithm>
-#include <array>
+#include <compare>
+#include <cstdint>
+#include <cstring>
 #include <string_view>
+#include <vector>
 
 namespace {
 
@@ -65,15 +68,43 @@ constexpr TTagName kTags[] = {
 
 constexpr size_t kLongestTag = 16;
 
-constexpr bool IsSorted()
+// A tag's name in upper case, zero-padded to 16 bytes and read as two words,
+// so that the search compares integers instead of calling memcmp.
+struct TTagKey {
+    std::uint64_t High = 0;
+    std::uint64_t Low = 0;
+    auto operator<=>(const TTagKey &) const = default;
+};
+
+TTagKey KeyOf(const char (&text)[kLongestTag])
 {
-    for (size_t i = 1; i < std::size(kTags); ++i) {
-        if (!(kTags[i - 1].Text < kTags[i].Text))
-            return false;
-    }
-    return true;
+    TTagKey key;
+    std::memcpy(&key.High, text, 8);
+    std::memcpy(&key.Low, text + 8, 8);
+    return key;
 }
-static_assert(IsSorted(), "the tag table must stay sorted for the binary search");
+
+struct TKeyedTag {
+    TTagKey Key;
+    TOFXTag Tag;
+};
+
+// The table by key, made once.
+const std::vector<TKeyedTag> &KeyedTags()
+{
+    static const std::vector<TKeyedTag> keyed = [] {
+        std::vector<TKeyedTag> table;
+        for (const TTagName &name : kTags) {
+            char text[kLongestTag] = {};
+            std::memcpy(text, name.Text.data(), name.Text.size());
+            table.push_back({ KeyOf(text), name.Tag });
+        }
+        std::sort(table.begin(), table.end(),
+            [](const TKeyedTag &a, const TKeyedTag &b) { return a.Key < b.Key; });
+        return table;
+    }();
+    return keyed;
+}
 
 } // namespace
 
@@ -81,16 +112,17 @@ TOFXTag LookUpOFXTag(QStringView text)
 {
     if (text.size() > static_cast<qsizetype>(kLongestTag))
         return TOFXTag::Unknown;
-    std::array<char, kLongestTag> upper {};
+    char upper[kLongestTag] = {};
     for (qsizetype i = 0; i < text.size(); ++i) {
         const char16_t c = text[i].unicode();
-        if (c > 0x7F)
+        if (c == 0 || c > 0x7F)
             return TOFXTag::Unknown; // every known tag is plain ASCII
-        upper[static_cast<size_t>(i)]
+        upper[i]
             = (c >= u'a' && c <= u'z') ? static_cast<char>(c - u'a' + u'A') : static_cast<char>(c);
     }
-    const std::string_view key(upper.data(), static_cast<size_t>(text.size()));
-    const auto found = std::lower_bound(std::begin(kTags), std::end(kTags), key,
-        [](const TTagName &a, std::string_view b) { return a.Text < b; });
-    return (found != std::end(kTags) && found->Text == key) ? found->Tag : TOFXTag::Unknown;
+    const TTagKey key = KeyOf(upper);
+    const std::vector<TKeyedTag> &tags = KeyedTags();
+    const auto found = std::lower_bound(tags.begin(), tags.end(), key,
+        [](const TKeyedTag &a, const TTagKey &b) { return a.Key < b; });
+    return (found != tags.end() && found->Key == key) ? found->Tag : TOFXTag::Unknown;
 }

@@ -10,6 +10,7 @@
 #include <QStringView>
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -46,22 +47,37 @@ public:
     {
         if (value.isEmpty() && IsEmpty(index))
             return;
-        bool utf8 = false;
-        bool fitsLatin1 = true;
-        value.visit([&](auto text) {
-            if constexpr (std::is_same_v<decltype(text), QStringView>)
-                fitsLatin1 = FitsLatin1(text);
-            else if constexpr (!std::is_same_v<decltype(text), QLatin1StringView>)
-                utf8 = true;
-        });
-        if (utf8) // kept as Latin-1 or UTF-16 only
-            return Set(index, QAnyStringView(value.toString()));
-        const bool wide = (FBlock && Wide()) || !fitsLatin1;
-        std::uint32_t sizes[Count];
+        std::array<QAnyStringView, Count> texts;
+        for (int i = 0; i < Count; ++i)
+            texts[i] = i == index ? value : View(i);
+        Build(texts);
+    }
+    // Replaces every text at once: one allocation instead of one per text.
+    void SetAll(const std::array<QAnyStringView, Count> &texts) { Build(texts); }
+
+private:
+    static constexpr int kHeader = 1 + Count; // flags, then where each text ends
+    static constexpr std::uint32_t kWideFlag = 1;
+
+    void Build(std::array<QAnyStringView, Count> texts)
+    {
+        std::array<QString, Count> converted; // kept as Latin-1 or UTF-16 only, never UTF-8
+        bool wide = false;
         std::uint64_t total = 0;
         for (int i = 0; i < Count; ++i) {
-            sizes[i] = i == index ? std::uint32_t(value.size()) : End(i) - Start(i);
-            total += sizes[i];
+            bool utf8 = false;
+            texts[i].visit([&](auto text) {
+                if constexpr (std::is_same_v<decltype(text), QStringView>)
+                    wide = wide || !FitsLatin1(text);
+                else if constexpr (!std::is_same_v<decltype(text), QLatin1StringView>)
+                    utf8 = true;
+            });
+            if (utf8) {
+                converted[i] = texts[i].toString();
+                texts[i] = converted[i];
+                wide = wide || !FitsLatin1(converted[i]);
+            }
+            total += std::uint64_t(texts[i].size());
         }
         if (total == 0) {
             FBlock.reset();
@@ -72,24 +88,16 @@ public:
         block[0] = wide ? kWideFlag : 0;
         std::uint32_t end = 0;
         for (int i = 0; i < Count; ++i) {
-            end += sizes[i];
+            const std::uint32_t at = end;
+            end += std::uint32_t(texts[i].size());
             block[1 + i] = end;
-        }
-        std::uint32_t at = 0;
-        for (int i = 0; i < Count; ++i) {
-            const QAnyStringView text = i == index ? QAnyStringView(value) : View(i);
             if (wide)
-                CopyWide(text, reinterpret_cast<char16_t *>(block.get() + kHeader) + at);
+                CopyWide(texts[i], reinterpret_cast<char16_t *>(block.get() + kHeader) + at);
             else
-                CopyLatin1(text, reinterpret_cast<char *>(block.get() + kHeader) + at);
-            at += sizes[i];
+                CopyLatin1(texts[i], reinterpret_cast<char *>(block.get() + kHeader) + at);
         }
         FBlock = std::move(block);
     }
-
-private:
-    static constexpr int kHeader = 1 + Count; // flags, then where each text ends
-    static constexpr std::uint32_t kWideFlag = 1;
 
     bool Wide() const { return FBlock[0] & kWideFlag; }
     std::uint32_t Start(int index) const { return index == 0 || !FBlock ? 0 : FBlock[index]; }

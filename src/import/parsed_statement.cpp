@@ -4,6 +4,7 @@
 #include "import/number_text.h"
 
 #include <algorithm>
+#include <array>
 #include <mutex>
 
 namespace {
@@ -131,6 +132,20 @@ void TParsedTransaction::SetReference(QAnyStringView value) { SetText(txReferenc
 void TParsedTransaction::SetCheckNum(QAnyStringView value) { SetText(txCheckNum, value); }
 
 void TParsedTransaction::SetTransType(QAnyStringView value) { SetText(txTransType, value); }
+
+void TParsedTransaction::SetTexts(const TTexts &texts)
+{
+    std::array<QAnyStringView, txCount> all;
+    all[txRawCategory] = texts.RawCategory;
+    all[txMemo] = texts.Memo;
+    all[txPayee] = texts.Payee;
+    all[txReference] = texts.Reference;
+    all[txCheckNum] = texts.CheckNum;
+    all[txTransType] = texts.TransType;
+    all[txCleared] = texts.Cleared;
+    FTexts.SetAll(all);
+    Touch();
+}
 
 void TParsedTransaction::SetAlreadyAdded(int value)
 {

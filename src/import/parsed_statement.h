@@ -85,6 +85,18 @@ public:
     void SetReference(QAnyStringView value);
     void SetCheckNum(QAnyStringView value);
     void SetTransType(QAnyStringView value);
+    // The texts a reader collects for a row, stored together in one go; each
+    // one left out becomes empty.
+    struct TTexts {
+        QAnyStringView RawCategory;
+        QAnyStringView Memo;
+        QAnyStringView Payee;
+        QAnyStringView Reference;
+        QAnyStringView CheckNum;
+        QAnyStringView TransType;
+        QAnyStringView Cleared;
+    };
+    void SetTexts(const TTexts &texts);
     void SetAlreadyAdded(int value);
     void SetBalance(double value);
     void SetAddress(const QString &value);

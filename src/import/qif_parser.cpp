@@ -3,12 +3,15 @@
 
 #include "base/utilities.h"
 #include "import/date_helper.h"
+#include "import/number_text.h"
 #include "import/text_decoding.h"
 
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -77,7 +80,13 @@ int AccountKindOf(QStringView type)
 
 double ReadAmount(QStringView text)
 {
-    const double value = ParseAmountText(text.toString());
+    // A plain amount needs none of the general reader's clean-up and copy;
+    // both read it alike.
+    const bool plain
+        = LocaleDecimalPoint() == u'.' && std::none_of(text.begin(), text.end(), [](QChar c) {
+              return c == u'(' || c == u')' || c == u'$' || c == u'\u20AC' || c == u',';
+          });
+    const double value = plain ? ReadLocaleNumber(text) : ParseAmountText(text.toString());
     return std::isfinite(value) ? value : 0.0;
 }
 
@@ -87,6 +96,45 @@ void SetSignedAmount(TParsedTransaction &t, double amount)
     t.SetAmountIn(amount > 0 ? amount : 0.0);
     t.SetAmountOut(amount < 0 ? -amount : 0.0);
 }
+
+// The texts of the record being read, stored into it in one go when the
+// record ends; the buffers are kept from record to record.
+struct TRecordTexts {
+    QString RawCategory;
+    QString Memo;
+    QString Payee;
+    QString Reference;
+    QString CheckNum;
+    QString Cleared;
+    bool Given = false;
+
+    void Set(QString &text, QStringView value)
+    {
+        text.truncate(0);
+        text.append(value);
+        Given = true;
+    }
+    void Clear()
+    {
+        for (QString *text : { &RawCategory, &Memo, &Payee, &Reference, &CheckNum, &Cleared })
+            text->truncate(0);
+        Given = false;
+    }
+    void StoreInto(TParsedTransaction &t)
+    {
+        if (!Given)
+            return;
+        TParsedTransaction::TTexts texts;
+        texts.RawCategory = RawCategory;
+        texts.Memo = Memo;
+        texts.Payee = Payee;
+        texts.Reference = Reference;
+        texts.CheckNum = CheckNum;
+        texts.Cleared = Cleared;
+        t.SetTexts(texts);
+        Clear();
+    }
+};
 
 class TQIFReader {
 public:
@@ -132,6 +180,7 @@ private:
     std::unique_ptr<TParsedTransaction> FCurrent;
     // The split part that "$" and "E" lines fill, held in FCurrent's list.
     TParsedTransaction *FPart = nullptr;
+    TRecordTexts FTexts; // FCurrent's texts until it is finished
     bool FSkipping = false;
     bool FInAccountBlock = false;
     bool FInRegister = false;
@@ -163,6 +212,7 @@ void TQIFReader::StartReading()
 {
     FPart = nullptr;
     FCurrent.reset();
+    FTexts.Clear();
     FAccount.reset();
     FCount = 0;
     FSkipping = FInAccountBlock = FInRegister = false;
@@ -240,17 +290,17 @@ TQIFReader::TLineResult TQIFReader::HandleRegisterLine(const TLineParts &parts)
     case u'D':
         return ApplyDate(parts.Value);
     case u'M':
-        t.SetMemo(parts.FullValue.toString());
-        t.SetReference(value());
+        FTexts.Set(FTexts.Memo, parts.FullValue);
+        FTexts.Set(FTexts.Reference, parts.Value);
         break;
     case u'P':
-        t.SetPayee(value());
+        FTexts.Set(FTexts.Payee, parts.Value);
         break;
     case u'N':
         if (FAccount->AccountType == patInvestment)
             t.SetInvestmentAction(value());
         else
-            t.SetCheckNum(value());
+            FTexts.Set(FTexts.CheckNum, parts.Value);
         break;
     case u'T':
         SetSignedAmount(t, ReadAmount(parts.Value));
@@ -259,10 +309,10 @@ TQIFReader::TLineResult TQIFReader::HandleRegisterLine(const TLineParts &parts)
         t.AppendAddress(parts.Value);
         break;
     case u'L':
-        t.SetRawCategory(value());
+        FTexts.Set(FTexts.RawCategory, parts.Value);
         break;
     case u'C':
-        t.SetCleared(value());
+        FTexts.Set(FTexts.Cleared, parts.Value);
         break;
     case u'F':
         t.SetReimbursed(value());
@@ -292,8 +342,8 @@ TQIFReader::TLineResult TQIFReader::HandleRegisterLine(const TLineParts &parts)
         if (FPart) {
             FPart->SetMemo(value());
         } else {
-            t.SetMemo(value());
-            t.SetReference(value());
+            FTexts.Set(FTexts.Memo, parts.Value);
+            FTexts.Set(FTexts.Reference, parts.Value);
         }
         break;
     default:
@@ -335,6 +385,9 @@ void TQIFReader::StartSplitPart(QStringView category)
 
 void TQIFReader::FinishRecord()
 {
+    if (FCurrent)
+        FTexts.StoreInto(*FCurrent);
+    FTexts.Clear();
     if (FCurrent && FCurrent->isTouched()) {
         CompleteSplitParts(*FCurrent);
         DeliverCurrent();
@@ -350,6 +403,10 @@ void TQIFReader::FinishRecord()
 // is the sum of its parts.
 void TQIFReader::CompleteSplitParts(TParsedTransaction &whole)
 {
+    if (std::as_const(whole).Split().empty()) {
+        whole.SetSplitParent(false);
+        return; // the usual record: no details made just to look
+    }
     auto &parts = whole.Split();
     std::erase_if(parts, [](const auto &part) { return std::abs(part->SplitAmount()) < 0.005; });
     if (parts.empty()) {
@@ -386,7 +443,7 @@ void TQIFReader::DeliverCurrent()
 {
     ++FCount;
     FCurrent->SetRow(FCount);
-    for (const auto &part : FCurrent->Split())
+    for (const auto &part : std::as_const(*FCurrent).Split())
         part->SetRow(FCount);
     DeliverTransaction(FViewCallback, std::move(FCurrent));
 }

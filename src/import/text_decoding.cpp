@@ -238,8 +238,7 @@ void TTextLines::Rewind()
     if (FFile)
         return ReadFirst();
     FPos = FStart;
-    FNextLf = -1;
-    FNoLfBefore = 0;
+    FNoBreakBefore = 0;
 }
 
 void TTextLines::ReadFirst()
@@ -251,8 +250,7 @@ void TTextLines::ReadFirst()
     FAllRead = false;
     ReadMore();
     FPos = std::min(FStart, FBytes.size());
-    FNextLf = -1;
-    FNoLfBefore = 0;
+    FNoBreakBefore = 0;
     if (FPos == FBytes.size())
         ReadMore(); // so that AtEnd knows
 }
@@ -262,8 +260,7 @@ bool TTextLines::ReadMore()
     if (FAllRead)
         return false;
     FBytes.remove(0, FPos);
-    FNextLf = FNextLf >= FPos ? FNextLf - FPos : -1;
-    FNoLfBefore = std::max<qsizetype>(0, FNoLfBefore - FPos);
+    FNoBreakBefore = std::max<qsizetype>(0, FNoBreakBefore - FPos);
     FPos = 0;
     const qsizetype kept = FBytes.size();
     FBytes.resize(kept + kFileBlockSize);
@@ -322,25 +319,19 @@ bool TTextLines::NextByteLine(QStringView &line)
     while (true) {
         const char *data = FBytes.constData();
         const qsizetype size = FBytes.size();
-        // The next LF is searched once and kept, and no stretch is searched
-        // twice, so that a file whose lines end in CR alone is still read in
-        // one sweep.
-        if (FNextLf < FPos) {
-            const qsizetype from = std::max(FPos, FNoLfBefore);
-            const void *lf = std::memchr(data + from, '\n', static_cast<size_t>(size - from));
-            FNextLf = lf ? static_cast<const char *>(lf) - data : -1;
-            FNoLfBefore = lf ? FNextLf : size;
-        }
-        const qsizetype limit = FNextLf >= FPos ? FNextLf : size;
-        const void *cr = std::memchr(data + FPos, '\r', static_cast<size_t>(limit - FPos));
-        const qsizetype crAt = cr ? static_cast<const char *>(cr) - data : -1;
+        // Lines are short, so a plain loop beats a library search per line;
+        // a stretch already searched is not searched again, so that a very
+        // long line read over many blocks still costs one sweep.
+        qsizetype end = std::max(FPos, FNoBreakBefore);
+        while (end < size && data[end] != '\n' && data[end] != '\r')
+            ++end;
+        FNoBreakBefore = end;
         // The line ends at a LF, at a CR whose next byte is read (it may be a
         // LF), or at the end of the text.
-        if (FNextLf >= FPos || (cr && crAt + 1 < size) || FAllRead) {
-            const qsizetype end = cr ? crAt : limit;
+        if ((end < size && (data[end] == '\n' || end + 1 < size)) || FAllRead) {
             line = DecodeLine(QByteArrayView(data + FPos, end - FPos));
             qsizetype next = end + 1;
-            if (cr && end + 1 == FNextLf)
+            if (end + 1 < size && data[end] == '\r' && data[end + 1] == '\n')
                 ++next; // CR LF
             FPos = std::min(next, size);
             if (FPos == size)

@@ -81,7 +81,6 @@ private:
     bool FAllRead = true; // FBytes reaches the end of the text
     qsizetype FStart = 0; // where the first line starts (after a byte-order mark)
     qsizetype FPos = 0; // next list index, text position or byte position
-    qsizetype FNextLf = -1; // where the next LF of the bytes is, once found
-    qsizetype FNoLfBefore = 0; // no LF lies between FPos and here
+    qsizetype FNoBreakBefore = 0; // no CR or LF lies between FPos and here
     QString FLine; // the decoded line of a byte source
 };
