@@ -153,6 +153,11 @@ const QHash<int, QString> &defaultTexts()
         { 30228,
             QStringLiteral("The undo history ended: a change could not be recorded or taken back. "
                            "The budget file is as it was.") },
+        { 30340, QStringLiteral("Recurring: %s") },
+        { 30341,
+            QStringLiteral("Pays the recurring transaction %s due %s. Ticked, it is stored as that "
+                           "occurrence and the next date moves on, so processing does not add it "
+                           "again.") },
     };
     return texts;
 }
