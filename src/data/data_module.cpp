@@ -153,6 +153,12 @@ const QHash<int, QString> &defaultTexts()
         { 30228,
             QStringLiteral("The undo history ended: a change could not be recorded or taken back. "
                            "The budget file is as it was.") },
+        { 30300, QStringLiteral("Probably already in the budget file: %s") },
+        { 30301, QStringLiteral("same amount, same day, notes alike") },
+        { 30302, QStringLiteral("same amount, 1 day apart, notes alike") },
+        { 30303, QStringLiteral("same amount, %d days apart, notes alike") },
+        { 30304, QStringLiteral("Stored transaction: %s, %s, %s") },
+        { 30305, QStringLiteral("Found in the budget file") },
         { 30340, QStringLiteral("Recurring: %s") },
         { 30341,
             QStringLiteral("Pays the recurring transaction %s due %s. Ticked, it is stored as that "

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "base/settings_store.h"
 #include "data/data_module.h"
+#include "data/statement_matching.h"
 #include "import/csv_statement.h"
 #include "support/budget_fixture.h"
 #include "support/qtest_main.h"
@@ -66,6 +67,26 @@ QString sharedStatement(const char *relative)
 }
 
 int storeRow(Tdm &dm, TTransaction *T) { return dm.AddTransactionToDB(T); }
+
+// A CSV statement with its columns taken as the column window proposes them.
+QByteArray csvStatement(const QList<QByteArray> &lines)
+{
+    return "Date,Description,Amount\n" + lines.join('\n') + '\n';
+}
+
+struct TGuessedCsvColumns {
+    TGuessedCsvColumns() { InstallCSVConfigProvider(&provider); }
+    ~TGuessedCsvColumns() { InstallCSVConfigProvider(nullptr); }
+    TGuessingCSVConfigProvider provider { QLatin1Char(',') };
+};
+
+QList<bool> rowTicks(const TfmImportTransactions &w)
+{
+    QList<bool> ticked;
+    for (int row = 0; row < w.RowCount(); ++row)
+        ticked << w.IsRowTicked(row);
+    return ticked;
+}
 
 // An import window on a fresh budget file.
 struct TImport {
@@ -421,6 +442,136 @@ private slots:
         }
         QCOMPARE(again.AddImportedTransactions(storeRow), 0);
         QCOMPARE(again.Summary().AlreadyInBudget, 3);
+    }
+
+    void aQifOrCsvStatementImportedTwiceIsKnownRowByRow_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("content");
+        // Two equal coffees of one day are two rows, both times.
+        QTest::newRow("qif") << QStringLiteral("s.qif")
+                             << QByteArray("!Type:Bank\n"
+                                           "D03/10/2024\nT-2.80\nPCOFFEE\n^\n"
+                                           "D03/10/2024\nT-2.80\nPCOFFEE\n^\n"
+                                           "D03/11/2024\nT-40.00\nPFUEL STATION\n^\n"
+                                           "D03/12/2024\nT1500.00\nPSALARY\n^\n");
+        QTest::newRow("csv") << QStringLiteral("s.csv")
+                             << csvStatement({ "03/10/2024,COFFEE,-2.80", "03/10/2024,COFFEE,-2.80",
+                                    "03/11/2024,FUEL STATION,-40.00",
+                                    "03/12/2024,SALARY,1500.00" });
+    }
+
+    void aQifOrCsvStatementImportedTwiceIsKnownRowByRow()
+    {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, content);
+        TGuessedCsvColumns columns;
+        TImport import;
+        const QString file = writeFile(name, content);
+        import.window->ShowFile(file);
+        QCOMPARE(rowTicks(*import.window), QList<bool>(4, true));
+        QCOMPARE(import.window->AddImportedTransactions(storeRow) > 0, true);
+        QCOMPARE(import.Stored(), 4);
+        QCOMPARE(import.Stored(QStringLiteral("reference like 'row:%'")), 4);
+
+        TfmImportTransactions again(import.dm());
+        again.ShowFile(file);
+        QCOMPARE(again.RowCount(), 4);
+        for (int row = 0; row < 4; ++row) {
+            QCOMPARE(again.RowTransaction(row)->AlreadyAdded, aaInFile);
+            QCOMPARE(again.RowMatch(row).Kind, TMatchKind::Imported);
+        }
+        QCOMPARE(rowTicks(again), QList<bool>(4, false));
+        again.SelectAllBox()->setChecked(false);
+        again.SelectAllBox()->setChecked(true);
+        QCOMPARE(rowTicks(again), QList<bool>(4, false));
+        QCOMPARE(again.AddImportedTransactions(storeRow), 0);
+        QCOMPARE(again.Summary().AlreadyInBudget, 4);
+        QCOMPARE(import.Stored(), 4);
+    }
+
+    // March 15 to April 15 first, then all of March: only the first half of
+    // March is new, whether the overlap was stored with fingerprints or, as
+    // an older version stored it, without.
+    void overlappingCsvDownloadsOfferOnlyTheNewRows_data()
+    {
+        QTest::addColumn<bool>("fingerprints");
+        QTest::newRow("fingerprints") << true;
+        QTest::newRow("older rows") << false;
+    }
+
+    void overlappingCsvDownloadsOfferOnlyTheNewRows()
+    {
+        QFETCH(bool, fingerprints);
+        TGuessedCsvColumns columns;
+        TImport import;
+        import.window->ShowFile(writeFile(QStringLiteral("mid.csv"),
+            csvStatement({ "03/15/2024,GROCER 0315,-23.10", "03/20/2024,COFFEE,-2.80",
+                "03/31/2024,RENT,-900.00", "04/02/2024,GROCER 0402,-31.00",
+                "04/15/2024,SALARY,1500.00" })));
+        QCOMPARE(import.window->AddImportedTransactions(storeRow) > 0, true);
+        if (!fingerprints)
+            import.budget.Sql(QStringLiteral("UPDATE transactions SET reference=''"));
+
+        TfmImportTransactions march(import.dm());
+        march.ShowFile(writeFile(QStringLiteral("march.csv"),
+            csvStatement({ "03/01/2024,SALARY,1500.00", "03/09/2024,COFFEE,-2.80",
+                "03/15/2024,GROCER 0315,-23.10", "03/20/2024,COFFEE,-2.80",
+                "03/31/2024,RENT,-900.00" })));
+        QCOMPARE(rowTicks(march), QList<bool>({ true, true, false, false, false }));
+        const TMatchKind known = fingerprints ? TMatchKind::Imported : TMatchKind::Likely;
+        for (int row = 2; row < 5; ++row)
+            QCOMPARE(march.RowMatch(row).Kind, known);
+        QCOMPARE(march.AddImportedTransactions(storeRow) > 0, true);
+        QCOMPARE(import.Stored(), 7);
+    }
+
+    // Against one coffee entered by hand: a look-alike row is unticked in its
+    // own colour with what it matched; the second equal row, a row four days
+    // off and one of another amount stay new.
+    void aRowLikeAStoredOneIsShownUntickedWithWhatItMatched()
+    {
+        TGuessedCsvColumns columns;
+        TImport import;
+        TTransaction coffee;
+        coffee.Date = EncodeDate(2024, 3, 9);
+        coffee.TransactionType = ttExpense;
+        coffee.AmountOut = 4.5;
+        coffee.Notes = QStringLiteral("Coffee Shop");
+        import.dm().AddTransactionToDB(&coffee);
+        TfmImportTransactions &w = *import.window;
+        w.ShowFile(writeFile(QStringLiteral("c.csv"),
+            csvStatement({ "03/10/2024,COFFEE SHOP 4412,-4.50", "03/10/2024,COFFEE SHOP 4412,-4.50",
+                "03/13/2024,COFFEE SHOP 4412,-4.50", "03/09/2024,COFFEE SHOP 4412,-4.60" })));
+        QCOMPARE(rowTicks(w), QList<bool>({ false, true, true, true }));
+        QCOMPARE(w.RowMatch(0).Kind, TMatchKind::Likely);
+        QCOMPARE(w.RowMatch(0).StoredId, coffee.Id);
+        for (int row = 1; row < 4; ++row) {
+            QCOMPARE(w.RowMatch(row).Kind, TMatchKind::None);
+            QCOMPARE(w.RowTransaction(row)->AlreadyAdded, aaNew);
+        }
+
+        QTreeWidgetItem *likely = w.RowItem(0);
+        const QColor grey = w.palette().color(QPalette::Disabled, QPalette::Text);
+        QVERIFY(likely->foreground(5).color() != grey);
+        QVERIFY(likely->background(5).color() != w.RowItem(2)->background(5).color());
+        QCOMPARE(likely->text(6), QStringLiteral("same amount, 1 day apart, notes alike"));
+        const QString tip = likely->toolTip(5);
+        QVERIFY2(tip.startsWith(QStringLiteral(
+                     "Probably already in the budget file: same amount, 1 day apart")),
+            qPrintable(tip));
+        QVERIFY2(tip.contains(FormatShortDate(coffee.Date)) && tip.contains(QStringLiteral("4.50"))
+                && tip.contains(QStringLiteral("Coffee Shop")),
+            qPrintable(tip));
+        QCOMPARE(w.List()->headerItem()->text(6), QStringLiteral("Found in the budget file"));
+
+        w.SelectAllBox()->setChecked(false);
+        w.SelectAllBox()->setChecked(true);
+        QCOMPARE(rowTicks(w), QList<bool>({ false, true, true, true }));
+        w.AddImportedTransactions(storeRow);
+        QCOMPARE(w.Summary().Stored, 3);
+        QCOMPARE(w.Summary().AlreadyInBudget, 1);
+        QCOMPARE(import.Stored(), 4);
     }
 
     void theCategoryMenuListsExpensesThenIncomesThenAddNew()

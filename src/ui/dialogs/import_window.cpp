@@ -8,6 +8,7 @@
 #include "base/user_hooks.h"
 #include "base/utilities.h"
 #include "data/data_module.h"
+#include "data/statement_matching.h"
 #include "import/import_parser.h"
 #include "model/business_model.h"
 #include "ui/dialogs/import_loading_window.h"
@@ -72,9 +73,11 @@ enum DataModuleTextId {
     idImportSummary = 30100,
     idSplitWhole = 30104,
     idSplitNotAddingUp = 30105,
+    idProbablyInBudget = 30300,
+    idFoundColumn = 30305,
 };
 
-enum Column { colAccount, colDate, colCategory, colIn, colOut, colNotes, colCount };
+enum Column { colAccount, colDate, colCategory, colIn, colOut, colNotes, colFound, colCount };
 
 const QString kDateFormatSetting = QStringLiteral("Import/QIFDateFormat");
 const QString kFileFilter = QStringLiteral(
@@ -86,6 +89,8 @@ const QString kListHint = QStringLiteral("Use right click to select category");
 constexpr int kRowIndexRole = Qt::UserRole;
 // The light green of every other row.
 const QColor kOddRowColor(0xCC, 0xFF, 0xCC);
+// Rows the budget file probably holds already, apart from the grey of known references.
+const QColor kLikelyRowColor(0xFF, 0xE0, 0xA0);
 // The list grows while the file is read; events are let through this often.
 constexpr int kEventInterval = 25;
 
@@ -301,7 +306,7 @@ void TfmImportTransactions::applyTexts()
     laTip->setText(FTexts[idTip]);
     btLoad->setText(FTexts[idLoad]);
     lvTransactions->setHeaderLabels({ FTexts[idAccount], FTexts[idDate], FTexts[idCategory],
-        FTexts[idIn], FTexts[idOut], FTexts[idNotes] });
+        FTexts[idIn], FTexts[idOut], FTexts[idNotes], FDm.Text(idFoundColumn) });
     pcPages->setTabText(0, FTexts[idTransactionsPage]);
     pcPages->setTabText(1, FTexts[idSourcePage]);
     for (int row = 0; row < RowCount(); ++row)
@@ -425,6 +430,7 @@ void TfmImportTransactions::ShowFile(const QString &aFileName)
     file.close();
 
     readStatement(aFileName, extension);
+    matchRows();
     const bool datesMatter = extension == QLatin1String("QIF") || extension == QLatin1String("CSV");
     laDateFormat->setVisible(datesMatter);
     cbDateFormat->setVisible(datesMatter);
@@ -468,14 +474,9 @@ void TfmImportTransactions::TryImportCallback(std::unique_ptr<TParsedTransaction
     for (auto &part : parts)
         addRow(std::move(part), FItems[whole]);
 
-    // The whole and its parts are known together: a second import finds
-    // whichever of them the first one stored.
+    // What the budget file holds already is found for all rows at once when
+    // the file is read.
     const int last = whole + static_cast<int>(parts.size());
-    bool known = false;
-    for (int row = whole; row <= last; ++row) {
-        const QString &reference = FRows[row]->Reference;
-        known = known || (!reference.isEmpty() && FDm.SearchTransactionReference(reference) != 0);
-    }
     double partsSum = 0;
     for (int row = whole + 1; row <= last; ++row)
         partsSum += FRows[row]->AmountIn - FRows[row]->AmountOut;
@@ -484,9 +485,9 @@ void TfmImportTransactions::TryImportCallback(std::unique_ptr<TParsedTransaction
     split.PartsAddUp = split.Parts > 0
         && std::abs(partsSum - (FRows[whole]->AmountIn - FRows[whole]->AmountOut)) < 0.005;
     // A card is paid from the bank account; importing both would count it twice.
-    const bool wanted = !known && !isCardPayment(*FRows[whole]);
+    const bool wanted = !isCardPayment(*FRows[whole]);
     for (int row = whole; row <= last; ++row) {
-        FRows[row]->AlreadyAdded = known ? aaInFile : aaNew;
+        FRows[row]->AlreadyAdded = aaNew;
         FSplits[row].Ticked = wanted && defaultTick(row);
         FItems[row]->setCheckState(0, FSplits[row].Ticked ? Qt::Checked : Qt::Unchecked);
         paintRow(FItems[row], row, *FRows[row]);
@@ -497,6 +498,53 @@ void TfmImportTransactions::TryImportCallback(std::unique_ptr<TParsedTransaction
     if (!sinceEvents.isValid() || sinceEvents.elapsed() >= kEventInterval) {
         QApplication::processEvents();
         sinceEvents.start();
+    }
+}
+
+// Finds the rows the budget file holds already and unticks them. A split's
+// whole and parts are known together: a second import finds whichever of
+// them the first one stored.
+void TfmImportTransactions::matchRows()
+{
+    std::vector<TStatementRow> rows;
+    rows.reserve(FRows.size());
+    for (const auto &T : FRows) {
+        const TParsedTransaction *parsed = T->ParsedTransaction;
+        rows.push_back({ T->Date, T->AmountIn, T->AmountOut, T->Notes, T->Reference,
+            parsed ? parsed->Notes() : T->Notes, T->AccountName });
+    }
+    FMatches = MatchStatementRows(FDm, rows, MatchWindowDays(FDm.Storage()));
+    for (int whole = 0; whole < RowCount(); whole += 1 + FSplits[whole].Parts) {
+        const int last = whole + FSplits[whole].Parts;
+        const auto firstOf = [&](TMatchKind kind) {
+            for (int row = whole; row <= last; ++row)
+                if (FMatches[row].Kind == kind)
+                    return row;
+            return -1;
+        };
+        // A stored reference outweighs a look-alike.
+        int found = firstOf(TMatchKind::Imported);
+        if (found < 0)
+            found = firstOf(TMatchKind::Likely);
+        for (int row = whole; row <= last; ++row) {
+            TStatementMatch &match = FMatches[row];
+            // Stored with the row, so that the next import knows it.
+            if (!match.Fingerprint.isEmpty())
+                FRows[row]->Reference = match.Fingerprint;
+            if (found < 0)
+                continue;
+            if (row != found) {
+                const QString fingerprint = match.Fingerprint;
+                match = FMatches[found];
+                match.Fingerprint = fingerprint;
+            }
+            FRows[row]->AlreadyAdded = aaInFile;
+            FSplits[row].Ticked = false;
+            FItems[row]->setCheckState(0, Qt::Unchecked);
+            if (match.Kind == TMatchKind::Likely)
+                FItems[row]->setText(colFound, match.Reason);
+            paintRow(FItems[row], row, *FRows[row]);
+        }
     }
 }
 
@@ -608,11 +656,18 @@ void TfmImportTransactions::FillTransactionListItem(QTreeWidgetItem *L, const TT
 
 void TfmImportTransactions::paintRow(QTreeWidgetItem *L, int row, const TTransaction &T)
 {
-    const QBrush back = row % 2 == 1 ? QBrush(kOddRowColor) : QBrush();
-    const bool imported = T.AlreadyAdded == aaInFile;
+    const TStatementMatch &match = RowMatch(row);
+    const bool likely = T.AlreadyAdded == aaInFile && match.Kind == TMatchKind::Likely;
+    const bool imported = T.AlreadyAdded == aaInFile && !likely;
+    QBrush back = row % 2 == 1 ? QBrush(kOddRowColor) : QBrush();
+    if (likely)
+        back = QBrush(kLikelyRowColor);
     const QBrush text = imported ? palette().brush(QPalette::Disabled, QPalette::Text) : QBrush();
     QString tip;
-    if (imported)
+    if (likely)
+        tip = FormatText(FDm.Text(idProbablyInBudget), { match.Reason }) + QLatin1Char('\n')
+            + match.Matched;
+    else if (imported)
         tip = FTexts[idAlreadyImported];
     else if (FSplits[row].Parts > 0)
         tip = FDm.Text(FSplits[row].PartsAddUp ? idSplitWhole : idSplitNotAddingUp);
@@ -637,6 +692,7 @@ void TfmImportTransactions::ClearListView()
     lvTransactions->clear();
     FItems.clear();
     FSplits.clear();
+    FMatches.clear();
     FRows.clear();
 }
 
@@ -758,6 +814,12 @@ TTransaction *TfmImportTransactions::RowTransaction(int row) const
 QTreeWidgetItem *TfmImportTransactions::RowItem(int row) const
 {
     return row >= 0 && row < static_cast<int>(FItems.size()) ? FItems[row] : nullptr;
+}
+
+const TStatementMatch &TfmImportTransactions::RowMatch(int row) const
+{
+    static const TStatementMatch none;
+    return row >= 0 && row < static_cast<int>(FMatches.size()) ? FMatches[row] : none;
 }
 
 bool TfmImportTransactions::IsRowTicked(int row) const

@@ -29,6 +29,7 @@ class TParsedTransaction;
 class TTransaction;
 class TfmImportLoading;
 class Tdm;
+struct TStatementMatch;
 
 class TfmImportTransactions : public QDialog, public ITranslatable {
     Q_OBJECT
@@ -79,6 +80,8 @@ public:
     bool IsRowTicked(int row) const;
     void SetRowTicked(int row, bool ticked);
     QTreeWidgetItem *RowItem(int row) const;
+    // What the budget file holds of the row (a split's members share it).
+    const TStatementMatch &RowMatch(int row) const;
     void SelectRow(int row);
     // The category menu as the right button opens it.
     std::unique_ptr<QMenu> BuildCategoryMenu();
@@ -113,6 +116,7 @@ private:
     void readStatement(const QString &fileName, const QString &extension);
     void showPendingSource();
     void TryImportCallback(std::unique_ptr<TParsedTransaction> PT);
+    void matchRows();
     void ChangeDateFormat();
     bool LoadingProgress(int loadmode, int progress);
     void AdaptParsedTransaction(std::unique_ptr<TParsedTransaction> PT, TTransaction &T);
@@ -144,6 +148,7 @@ private:
     std::vector<std::unique_ptr<TTransaction>> FRows;
     std::vector<QTreeWidgetItem *> FItems;
     std::vector<TRowSplit> FSplits;
+    std::vector<TStatementMatch> FMatches;
     TSummary FSummary;
     bool FSyncingTicks = false;
     std::unique_ptr<TfmImportLoading> FLoading;
