@@ -164,6 +164,32 @@ const QHash<int, QString> &defaultTexts()
             QStringLiteral("Pays the recurring transaction %s due %s. Ticked, it is stored as that "
                            "occurrence and the next date moves on, so processing does not add it "
                            "again.") },
+        { 30550, QStringLiteral("Backups of %s") },
+        { 30551, QStringLiteral("Made") },
+        { 30552, QStringLiteral("Size") },
+        { 30553, QStringLiteral("Transactions") },
+        { 30554, QStringLiteral("Last Transaction") },
+        { 30555, QStringLiteral("Running Total") },
+        { 30556, QStringLiteral("Open a Backup File...") },
+        { 30557, QStringLiteral("Restore") },
+        { 30558, QStringLiteral("Delete Backup") },
+        { 30559, QStringLiteral("Close") },
+        { 30560, QStringLiteral("Comparison with the Current File") },
+        { 30561, QStringLiteral("Only in the backup") },
+        { 30562, QStringLiteral("Only in the current file") },
+        { 30563, QStringLiteral("Changed") },
+        { 30564,
+            QStringLiteral("A restore brings back %d transactions, loses %d and changes %d.") },
+        { 30565, QStringLiteral("Now: %s") },
+        { 30566, QStringLiteral("Move the backup %s to the Trash?") },
+        { 30567, QStringLiteral("The backup %s could not be moved to the Trash.") },
+        { 30568, QStringLiteral("protected") },
+        { 30569, QStringLiteral("Income") },
+        { 30570, QStringLiteral("Expenses") },
+        { 30571, QStringLiteral("Net Income") },
+        { 30572, QStringLiteral("The backup %s could not be read: %s") },
+        { 30573, QStringLiteral("Change") },
+        { 30574, QStringLiteral("This budget file has no backups yet.") },
     };
     return texts;
 }

@@ -8,6 +8,8 @@
 #include "base/utilities.h"
 #include "data/budget_file_argument.h"
 #include "data/data_module.h"
+#include "maintenance/backup_catalog.h"
+#include "ui/dialogs/backup_browser_window.h"
 #include "ui/dialogs/backup_setup_dialog.h"
 #include "ui/dialogs/set_db_password_dialog.h"
 #include "ui/main_window/main_window.h"
@@ -18,7 +20,6 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLocale>
-#include <QRegularExpression>
 
 namespace {
 
@@ -30,18 +31,6 @@ public:
     TWaitCursor(const TWaitCursor &) = delete;
     TWaitCursor &operator=(const TWaitCursor &) = delete;
 };
-
-// When a backup was made: the time in its name, else when it was written.
-QDateTime backupTime(const QString &backupFile)
-{
-    static const QRegularExpression stamp(QStringLiteral("_(\\d{8}_\\d{6})(_\\d+)?$"));
-    const QFileInfo file(backupFile);
-    const QRegularExpressionMatch match = stamp.match(file.completeBaseName());
-    const QDateTime named = match.hasMatch()
-        ? QDateTime::fromString(match.captured(1), QStringLiteral("yyyyMMdd_HHmmss"))
-        : QDateTime();
-    return named.isValid() ? named : file.lastModified();
-}
 
 QString chooseBudgetFile(QWidget *parent, QFileDialog::AcceptMode mode, const QString &start)
 {
@@ -59,9 +48,10 @@ QString chooseBudgetFile(QWidget *parent, QFileDialog::AcceptMode mode, const QS
 
 } // namespace
 
-QString TfmMain::ChooseRestoreFile(const QString &folder)
+// The backups are shown before one replaces the file; one elsewhere can be opened there too.
+QString TfmMain::ChooseRestoreFile(const QString &)
 {
-    return chooseBudgetFile(this, QFileDialog::AcceptOpen, folder);
+    return TfmBackupBrowser::ChooseBackup(FDm, this);
 }
 
 QString TfmMain::ChooseCopyFile(const QString &suggested)
@@ -146,7 +136,7 @@ void TfmMain::RestoreFromBackup()
     if (QFileInfo(chosen).isFile() && FDm.CurrentBudgetFile) {
         // The file as it is now is replaced: only once the user has seen how
         // old the backup is.
-        const QDateTime made = backupTime(chosen);
+        const QDateTime made = BackupTime(chosen);
         const QString when = FormatShortDate(DateTimeFromQDate(made.date())) + QLatin1Char(' ')
             + QLocale().toString(made.time(), QLocale::ShortFormat);
         if (ShowMessageBox(FormatText(FDm.Text(30080), { FDm.CurrentBudgetFile->Alias, when }),
