@@ -210,10 +210,12 @@ public:
 
 private:
     bool LinesRemain() const { return !FLines.AtEnd(); }
-    bool BufferEmpty() const { return FPos >= FBuffer.size(); }
+    bool BufferEmpty() const { return FPos >= FText.size(); }
     void Feed();
     void FindMarker();
     void AppendLine(QStringView line);
+    void KeepRest();
+    void DropScanned();
     void CutTag();
     void CutValue();
     void AppendPlainValue(QStringView plain);
@@ -240,6 +242,7 @@ private:
 
     // The text still to scan starts at FPos; no "<" (">") lies before FNoLtBefore
     // (FNoGtBefore), so a long run without one is never searched twice.
+    QStringView FText; // the line read last, or FBuffer
     QString FBuffer;
     qsizetype FPos = 0;
     qsizetype FNoLtBefore = 0;
@@ -302,8 +305,11 @@ void TOFXScanner::Feed()
         FindMarker();
         return;
     }
+    if (!FNeedInput)
+        return;
+    KeepRest();
     QStringView line;
-    if (FNeedInput && FLines.Next(line)) {
+    if (FLines.Next(line)) {
         AppendLine(line.trimmed());
         FNeedInput = false;
     }
@@ -337,25 +343,48 @@ void TOFXScanner::FindMarker()
     }
 }
 
+// A line is scanned where the lines' reader holds it; only when a tag or a
+// value goes on over the line end is the rest of it copied into FBuffer.
 void TOFXScanner::AppendLine(QStringView line)
 {
     if (BufferEmpty()) {
-        FBuffer.truncate(0); // keeps the allocation
+        FText = line;
         FPos = FNoLtBefore = FNoGtBefore = FNoCdataEndBefore = 0;
-    } else if (FPos > 4096 && FPos * 2 > FBuffer.size()) {
+        return;
+    }
+    if (FPos > 4096 && FPos * 2 > FBuffer.size()) {
         FBuffer.remove(0, FPos);
-        FNoLtBefore = std::max<qsizetype>(0, FNoLtBefore - FPos);
-        FNoGtBefore = std::max<qsizetype>(0, FNoGtBefore - FPos);
-        FNoCdataEndBefore = std::max<qsizetype>(0, FNoCdataEndBefore - FPos);
-        FPos = 0;
+        DropScanned();
     }
     FBuffer.append(line);
+    FText = FBuffer;
+}
+
+// The next line overwrites the one being scanned: what is left of it moves
+// into FBuffer first.
+void TOFXScanner::KeepRest()
+{
+    if (FText.data() == FBuffer.constData())
+        return;
+    FBuffer.truncate(0); // keeps the allocation
+    FBuffer.append(FText.sliced(std::min(FPos, FText.size())));
+    DropScanned();
+    FText = FBuffer;
+}
+
+// The positions once the text before FPos is gone.
+void TOFXScanner::DropScanned()
+{
+    FNoLtBefore = std::max<qsizetype>(0, FNoLtBefore - FPos);
+    FNoGtBefore = std::max<qsizetype>(0, FNoGtBefore - FPos);
+    FNoCdataEndBefore = std::max<qsizetype>(0, FNoCdataEndBefore - FPos);
+    FPos = 0;
 }
 
 qsizetype TOFXScanner::FindFrom(char16_t c, qsizetype &noneBefore)
 {
-    const qsizetype found = FBuffer.indexOf(QChar(c), std::max(FPos, noneBefore));
-    noneBefore = found >= 0 ? found : FBuffer.size();
+    const qsizetype found = FText.indexOf(QChar(c), std::max(FPos, noneBefore));
+    noneBefore = found >= 0 ? found : FText.size();
     return found;
 }
 
@@ -368,7 +397,7 @@ void TOFXScanner::CutTag()
         return;
     }
     if (gt > lt) {
-        FTag = LookUpOFXTag(QStringView(FBuffer).sliced(lt, gt - lt + 1));
+        FTag = LookUpOFXTag(FText.sliced(lt, gt - lt + 1));
         FTagFound = true;
         FPos = gt + 1;
         return;
@@ -376,7 +405,7 @@ void TOFXScanner::CutTag()
     // Nothing that starts a tag, or a tag that goes on in the next line.
     FNeedInput = true;
     if (!LinesRemain()) {
-        FPos = FBuffer.size(); // the rest can be no tag: reading ends
+        FPos = FText.size(); // the rest can be no tag: reading ends
         FEndOfText = true;
     }
 }
@@ -392,11 +421,12 @@ void TOFXScanner::CutValue()
             if (LinesRemain())
                 FNeedInput = true;
             else
-                FinishValue(FBuffer.size());
+                FinishValue(FText.size());
             return;
         }
-        const QStringView rest = QStringView(FBuffer).sliced(lt);
-        if (!rest.startsWith(kCdataStart)) {
+        const QStringView rest = FText.sliced(lt);
+        const bool maybeCdata = rest.size() < 2 || rest[1] == u'!'; // cheap test first
+        if (!maybeCdata || !rest.startsWith(kCdataStart)) {
             if (LinesRemain() && rest.size() < kCdataStart.size() && kCdataStart.startsWith(rest))
                 FNeedInput = true; // perhaps a section's start cut by the line end
             else
@@ -404,18 +434,18 @@ void TOFXScanner::CutValue()
             return;
         }
         const qsizetype textStart = lt + kCdataStart.size();
-        const qsizetype end = FBuffer.indexOf(kCdataEnd, std::max(textStart, FNoCdataEndBefore));
+        const qsizetype end = FText.indexOf(kCdataEnd, std::max(textStart, FNoCdataEndBefore));
         if (end < 0 && LinesRemain()) {
-            FNoCdataEndBefore = std::max(textStart, FBuffer.size() - (kCdataEnd.size() - 1));
+            FNoCdataEndBefore = std::max(textStart, FText.size() - (kCdataEnd.size() - 1));
             FNeedInput = true;
             return;
         }
         // A section left open runs to the end of the text.
-        const qsizetype textEnd = end >= 0 ? end : FBuffer.size();
-        AppendPlainValue(QStringView(FBuffer).sliced(FPos, lt - FPos));
-        FValueText += QStringView(FBuffer).sliced(textStart, textEnd - textStart);
+        const qsizetype textEnd = end >= 0 ? end : FText.size();
+        AppendPlainValue(FText.sliced(FPos, lt - FPos));
+        FValueText += FText.sliced(textStart, textEnd - textStart);
         FValueBuilt = true;
-        FPos = end >= 0 ? end + kCdataEnd.size() : FBuffer.size();
+        FPos = end >= 0 ? end + kCdataEnd.size() : FText.size();
     }
 }
 
@@ -429,7 +459,7 @@ void TOFXScanner::AppendPlainValue(QStringView plain)
 
 void TOFXScanner::FinishValue(qsizetype end)
 {
-    const QStringView plain = QStringView(FBuffer).sliced(FPos, end - FPos);
+    const QStringView plain = FText.sliced(FPos, end - FPos);
     if (FValueBuilt || (DecodesAmpersands(FTag) && plain.contains(u'&'))) {
         AppendPlainValue(plain);
         FValue = QStringView(FValueText).trimmed();

@@ -259,10 +259,14 @@ bool TTextLines::ReadMore()
 {
     if (FAllRead)
         return false;
-    FBytes.remove(0, FPos);
+    // The bytes not used yet move to the front of the same buffer: reading
+    // a large file then reuses one block instead of allocating one each time.
+    const qsizetype kept = FBytes.size() - FPos;
+    if (kept > 0)
+        std::memmove(FBytes.data(), FBytes.constData() + FPos, std::size_t(kept));
+    FBytes.truncate(kept);
     FNoBreakBefore = std::max<qsizetype>(0, FNoBreakBefore - FPos);
     FPos = 0;
-    const qsizetype kept = FBytes.size();
     FBytes.resize(kept + kFileBlockSize);
     const qint64 read = FFile->read(FBytes.data() + kept, kFileBlockSize);
     if (read < 0)

@@ -293,6 +293,34 @@ TEST(OFXParser, ProgressCanStopReadingAndCompletedTransactionsAreStillDelivered)
     EXPECT_EQ(stopped.LoadReports.back(), std::make_pair(lmEnd, 0));
 }
 
+// A file's lines are decoded one by one into a reused buffer, so a tag, a
+// value or a CDATA section that goes on over a line end must outlive the
+// reading of the next line: the file reads as its list of lines does.
+TEST(OFXParser, FileReadsAsItsLinesWhereFieldsGoOnOverLineEnds)
+{
+    const char *text = "OFXHEADER:100\n\n<OFX><STMTRS><CURDEF>EUR\n"
+                       "<STMTTRN><TRNTYPE>DEB\nIT<DTPOSTED>2024\n0105<TRN\nAMT>-12\n.50\n"
+                       "<FITID>id-\n1<NAME><![CDATA[first line\nsecond <b> line]]> and\nafter\n"
+                       "<MEMO>a memo that\nis cut</STMTTRN>\n"
+                       "<STMTTRN><TRNAMT>3<NAME>x &amp; y<MEMO>plain</STMTTRN></STMTRS></OFX>\n";
+    TReading lines;
+    ASSERT_EQ(ReadOFX(lines, text), 2);
+    TReading file;
+    ASSERT_EQ(ParseStatementFile(WriteTempFile("cut.ofx", text), "ofx", "m/d/y", nullptr,
+                  file.View(), file.Load()),
+        2);
+    EXPECT_EQ(lines[0].Payee(), "first linesecond <b> line andafter");
+    EXPECT_EQ(lines[0].Amount(), -12.5);
+    for (size_t i = 0; i < 2; ++i) {
+        EXPECT_EQ(file[i].Payee(), lines[i].Payee()) << i;
+        EXPECT_EQ(file[i].Memo(), lines[i].Memo()) << i;
+        EXPECT_EQ(file[i].Reference(), lines[i].Reference()) << i;
+        EXPECT_EQ(file[i].TransType(), lines[i].TransType()) << i;
+        EXPECT_EQ(file[i].Amount(), lines[i].Amount()) << i;
+        EXPECT_EQ(file[i].Date(), lines[i].Date()) << i;
+    }
+}
+
 TEST(OFXParser, ReadsWhatIsCompleteInBrokenAndUnusualFiles)
 {
     struct Case {
