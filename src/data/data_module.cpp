@@ -164,6 +164,33 @@ const QHash<int, QString> &defaultTexts()
             QStringLiteral("Pays the recurring transaction %s due %s. Ticked, it is stored as that "
                            "occurrence and the next date moves on, so processing does not add it "
                            "again.") },
+        { 30450, QStringLiteral("Budget...") },
+        { 30451, QStringLiteral("Budget") },
+        { 30452, QStringLiteral("Budget against Actual") },
+        { 30453, QStringLiteral("Budget against Actual (Month)") },
+        { 30454, QStringLiteral("Budget against Actual (Year)") },
+        { 30455, QStringLiteral("Actual") },
+        { 30456, QStringLiteral("Left") },
+        { 30457, QStringLiteral("Used") },
+        { 30458, QStringLiteral("Year:") },
+        { 30459, QStringLiteral("Fill from Last Year's Actuals") },
+        { 30460, QStringLiteral("Copy the Previous Month") },
+        { 30461, QStringLiteral("Same Every Month") },
+        { 30462, QStringLiteral("Total %s") },
+        { 30463, QStringLiteral("Total Expenses") },
+        { 30464, QStringLiteral("Total Income") },
+        { 30465, QStringLiteral("Export to CSV") },
+        { 30466, QStringLiteral("Planned Expenses") },
+        { 30467,
+            QStringLiteral("Set the plans of every month of %s to the actual amounts of the same "
+                           "month in %s? Plans set for single months are replaced.") },
+        { 30468,
+            QStringLiteral(
+                "Plain amounts come from the every-month plan; bold ones are set for their month "
+                "only. Empty a cell or press Delete to go back to the every-month plan.") },
+        { 30469, QStringLiteral("Print") },
+        { 30470, QStringLiteral("Close") },
+        { 30471, QStringLiteral("Total") },
         { 30550, QStringLiteral("Backups of %s") },
         { 30551, QStringLiteral("Made") },
         { 30552, QStringLiteral("Size") },

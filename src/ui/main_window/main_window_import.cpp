@@ -1,17 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The main window's import of bank statements and its CSV export.
 #include "base/date_time.h"
-#include "base/file_dialog_folder.h"
-#include "base/user_hooks.h"
 #include "base/utilities.h"
-#include "data/csv_export.h"
 #include "data/data_module.h"
 #include "ui/dialogs/import_window.h"
 #include "ui/main_window/main_window.h"
+#include "ui/widgets/csv_export_steps.h"
 
-#include <QDir>
-#include <QFileDialog>
-#include <QFileInfo>
 #include <QTabWidget>
 
 namespace {
@@ -21,7 +16,6 @@ constexpr int kCategoriesPage = 2;
 // Texts of the data module's section.
 constexpr int kTransactionsFileName = 30101;
 constexpr int kCategoriesFileName = 30102;
-constexpr int kExportedTo = 30103;
 
 // "2026-03" for a whole month, "2026-03-14" for one day, else the first and
 // last day.
@@ -69,35 +63,16 @@ void TfmMain::ExportToCsv()
     const bool categories = pcMain->currentIndex() == kCategoriesPage;
     const QString period = categories ? ToQDate(FDm.FromDate).toString(QStringLiteral("yyyy-MM"))
                                       : periodForFileName(FDm.FromDate, FDm.ToDate);
-    QString name = FDm.Text(categories ? kCategoriesFileName : kTransactionsFileName)
+    const QString name = FDm.Text(categories ? kCategoriesFileName : kTransactionsFileName)
         + QLatin1Char(' ') + period + QStringLiteral(".csv");
-    // A translation must not turn the name into a path.
-    name.replace(QLatin1Char('/'), QLatin1Char('-')).replace(QLatin1Char('\\'), QLatin1Char('-'));
-    const QString chosen
-        = ChooseExportFile(FileDialogFolder(FDm.Storage()) + QLatin1Char('/') + name);
-    if (chosen.isEmpty())
-        return;
-    RememberFileDialogFolder(FDm.Storage(), chosen);
-    try {
-        ExportShownViewTo(chosen);
-    } catch (const TCSVExportError &error) {
-        ShowMessageBox(QString::fromStdString(error.what()), MessageBoxFlags::IconError);
-        return;
-    }
-    const QString where = QDir::toNativeSeparators(QFileInfo(chosen).absoluteFilePath());
-    ShowMessageBox(FormatText(FDm.Text(kExportedTo), { where }), MessageBoxFlags::IconInformation);
+    RunCsvExport(
+        FDm, name, [this](const QString &suggested) { return ChooseExportFile(suggested); },
+        [this](const QString &chosen) { ExportShownViewTo(chosen); });
 }
 
 QString TfmMain::ChooseExportFile(const QString &suggested)
 {
-    const QString filter = Text(kCsvFilesText) + QStringLiteral(" (*.csv)");
-    QFileDialog dialog(this, QString(), QFileInfo(suggested).absolutePath(), filter);
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setDefaultSuffix(QStringLiteral("csv"));
-    dialog.selectFile(suggested);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return QString();
-    return dialog.selectedFiles().constFirst();
+    return ChooseCsvFile(this, suggested, Text(kCsvFilesText));
 }
 
 void TfmMain::ExportShownViewTo(const QString &fileName)

@@ -3,6 +3,7 @@
 // command leads.
 #include "base/utilities.h"
 #include "data/data_module.h"
+#include "ui/main_window/budget_commands.h"
 #include "ui/main_window/main_window.h"
 #include "ui/main_window/main_window_text_ids.h"
 #include "ui/widgets/category_combo_box.h"
@@ -137,6 +138,7 @@ void TfmMain::buildMenus()
         MarkDirty(DirtyFlag::Categories, true);
     });
     bindText(MainText::CategoriesSetup, mnCategoriesSetup);
+    AddBudgetMenuItem(*this, mnTools);
     mnTools->addSeparator();
     ExporttoCSV1 = addItem(mnTools, "ExporttoCSV1", nullptr);
     connect(ExporttoCSV1, &QAction::triggered, this, &TfmMain::ExportToCsv);
@@ -280,6 +282,7 @@ void TfmMain::buildPopupMenus()
         [this] { PrintSummaryByGroupLast12Months(); });
     item(pmCategoryReports, "SummarybyColor1", SummaryByColor, [this] { PrintSummaryByColor(); });
     item(pmCategoryReports, "MonthlySummary1", Summary, [this] { PrintSummary(); });
+    AddBudgetReportItems(*this, pmCategoryReports);
     sbPrintCategories->setMenu(pmCategoryReports);
     connect(sbPrintCategories, &QToolButton::clicked, this, &TfmMain::PrintCategories);
 

@@ -4,6 +4,7 @@
 // preview.
 #include "data/data_module.h"
 #include "ui/charts/overview_charts.h"
+#include "ui/main_window/budget_commands.h"
 #include "ui/main_window/main_window.h"
 #include "ui/main_window/main_window_text_ids.h"
 
@@ -88,6 +89,8 @@ void TfmMain::ShowTotalsOverview()
     chart.zoomReset();
     ShowTotalsChart(
         chart, months, ckIncomeChart->isChecked(), ckExpensesChart->isChecked(), overviewTexts());
+    if (ckExpensesChart->isChecked())
+        ShowPlannedExpenses(FDm, chart, CalendarDate());
 }
 
 void TfmMain::ShowExpensesPie()

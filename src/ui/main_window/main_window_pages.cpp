@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The four pages of the main window: tool bars, search boxes, grids and charts.
 #include "data/data_module.h"
+#include "ui/main_window/budget_commands.h"
 #include "ui/main_window/main_window.h"
 #include "ui/main_window/main_window_text_ids.h"
 #include "ui/widgets/data_grid.h"
@@ -241,6 +242,8 @@ void TfmMain::buildCategoriesPage()
         = addToolButton(ToolBar1, "sbShowTransactionsThisMonth", ToolIcon(TToolIcon::Month));
     sbShowTransactionsThisYear
         = addToolButton(ToolBar1, "sbShowTransactionsThisYear", ToolIcon(TToolIcon::Year));
+    ToolBar1->addSeparator();
+    AddBudgetToolButton(*this, ToolBar1);
     bindText(New, sbNewCategory);
     bindText(Edit, btCategoryEdit);
     bindText(Delete, btCategoryDelete);
