@@ -9,6 +9,7 @@
 #include "ui/widgets/dialog_helpers.h"
 #include "ui/widgets/file_name_edit.h"
 #include "ui/widgets/totals_figures.h"
+#include "ui/widgets/transaction_columns.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -54,14 +55,7 @@ enum TextId {
     idNoBackups = 30574,
 };
 
-// The data module's texts of the transaction columns and the refused password.
-constexpr std::pair<const char *, int> kColumnTitles[] = {
-    { "tdate", 30003 },
-    { "name", 30004 },
-    { "notes", 30005 },
-    { "inflow", 30006 },
-    { "outflow", 30007 },
-};
+// The data module's text after a refused password.
 constexpr int kPasswordRefused = 30074;
 
 const QString kMoneyFormat = QStringLiteral(",0.00;-,0.00; ");
@@ -80,8 +74,7 @@ std::unique_ptr<TDataSet> transactionRows(const QString &name, const Tdm &dm, bo
     rows->AddField(QStringLiteral("outflow"), TFieldType::ftBCD)->DisplayFormat = kMoneyFormat;
     if (withKind)
         rows->AddField(QStringLiteral("now"), TFieldType::ftString, 400);
-    for (const auto &[field, textId] : kColumnTitles)
-        rows->FieldByName(QLatin1String(field))->DisplayLabel = dm.Text(textId);
+    LabelTransactionFields(*rows, dm);
     rows->Open();
     return rows;
 }
@@ -149,13 +142,7 @@ TfmBackupBrowser::TfmBackupBrowser(Tdm &dm, QWidget *parent)
     });
     grTransactions
         = new TDataGrid(FTransactions.get(), QStringLiteral("grBackupTransactions"), monthPage);
-    const QFontMetrics metrics(font());
-    const int dateWidth = metrics.horizontalAdvance(FormatShortDate(EncodeDate(2000, 12, 28))) + 10;
-    const int amountWidth = metrics.horizontalAdvance(QStringLiteral("99,999.99")) + 10;
-    grTransactions->SetColumns({ { QStringLiteral("tdate"), dateWidth },
-        { QStringLiteral("name"), 110 }, { QStringLiteral("notes"), 160 },
-        { QStringLiteral("inflow"), amountWidth }, { QStringLiteral("outflow"), amountWidth } });
-    grTransactions->SetStretchField(QStringLiteral("notes"));
+    SetTransactionColumns(*grTransactions, font());
     lbTotals = NamedWidget<QLabel>(monthPage, "lbTotals");
     auto *monthBar = new QHBoxLayout;
     monthBar->addWidget(btPriorMonth);
@@ -176,10 +163,11 @@ TfmBackupBrowser::TfmBackupBrowser(Tdm &dm, QWidget *parent)
     FDifferences->FieldByName(QStringLiteral("kind"))->DisplayLabel = text(idChange);
     FDifferences->FieldByName(QStringLiteral("now"))->DisplayLabel
         = FormatText(text(idNow), { QString() }).trimmed();
+    const TTransactionColumnWidths widths = TransactionColumnWidths(font());
     grComparison->SetColumns({ { QStringLiteral("kind"), 150 },
-        { QStringLiteral("tdate"), dateWidth }, { QStringLiteral("name"), 110 },
-        { QStringLiteral("notes"), 140 }, { QStringLiteral("inflow"), amountWidth },
-        { QStringLiteral("outflow"), amountWidth }, { QStringLiteral("now"), 200 } });
+        { QStringLiteral("tdate"), widths.Date }, { QStringLiteral("name"), 110 },
+        { QStringLiteral("notes"), 140 }, { QStringLiteral("inflow"), widths.Amount },
+        { QStringLiteral("outflow"), widths.Amount }, { QStringLiteral("now"), 200 } });
     grComparison->SetStretchField(QStringLiteral("now"));
     auto *comparisonLayout = new QVBoxLayout(comparisonPage);
     comparisonLayout->addWidget(lbComparison);

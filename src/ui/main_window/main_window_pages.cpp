@@ -8,6 +8,7 @@
 #include "ui/widgets/fitting_layouts.h"
 #include "ui/widgets/search_box.h"
 #include "ui/widgets/tool_icons.h"
+#include "ui/widgets/transaction_columns.h"
 
 #include <QChart>
 #include <QChartView>
@@ -156,13 +157,7 @@ void TfmMain::buildTransactionsPage()
 
     grTransactions
         = new TDataGrid(FDm.tmTransactions, QStringLiteral("grTransactions"), tsAllTransactions);
-    const QFontMetrics metrics(font());
-    const int dateWidth = metrics.horizontalAdvance(FormatShortDate(EncodeDate(2000, 12, 28))) + 10;
-    const int amountWidth = metrics.horizontalAdvance(QStringLiteral("99,999.99")) + 10;
-    grTransactions->SetColumns({ { QStringLiteral("tdate"), dateWidth },
-        { QStringLiteral("name"), 110 }, { QStringLiteral("notes"), 160 },
-        { QStringLiteral("inflow"), amountWidth }, { QStringLiteral("outflow"), amountWidth } });
-    grTransactions->SetStretchField(QStringLiteral("notes"));
+    SetTransactionColumns(*grTransactions, font());
     grTransactions->OnUserSort = [this](const QString &field, bool descending) {
         transactionsSortHandler(field, descending);
     };

@@ -8,6 +8,7 @@
 #include "ui/widgets/dialog_helpers.h"
 #include "ui/widgets/search_box.h"
 #include "ui/widgets/tool_icons.h"
+#include "ui/widgets/transaction_columns.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -27,15 +28,6 @@ enum TextId {
 };
 
 const QString kTid = QStringLiteral("tid");
-
-// Column titles come from the data module's texts.
-constexpr std::pair<const char *, int> kColumnTitles[] = {
-    { "tdate", 30003 },
-    { "name", 30004 },
-    { "notes", 30005 },
-    { "inflow", 30006 },
-    { "outflow", 30007 },
-};
 
 } // namespace
 
@@ -144,9 +136,7 @@ bool TfmTransactionView::Open(int viewRange, int CategoryId, TDateTime aDate)
     }
     if (!FData || !FData->Active())
         return false;
-    for (const auto &[field, textId] : kColumnTitles)
-        if (TField *column = FData->FindField(QLatin1String(field)))
-            column->DisplayLabel = dm.Text(textId);
+    LabelTransactionFields(*FData, dm);
     FData->OnFilterRecord = [this](TDataSet &) { return filterRecord(); };
     FData->Last();
 
