@@ -8,6 +8,7 @@
 #include "base/user_hooks.h"
 #include "base/utilities.h"
 #include "data/data_module.h"
+#include "data/schedule_import_match.h"
 #include "data/statement_matching.h"
 #include "import/import_parser.h"
 #include "model/business_model.h"
@@ -75,6 +76,8 @@ enum DataModuleTextId {
     idSplitNotAddingUp = 30105,
     idProbablyInBudget = 30300,
     idFoundColumn = 30305,
+    idRecurringRow = 30340,
+    idRecurringTip = 30341,
 };
 
 enum Column { colAccount, colDate, colCategory, colIn, colOut, colNotes, colFound, colCount };
@@ -385,7 +388,10 @@ int TfmImportTransactions::AddImportedTransactions(const TAddTransProc &AddTrans
     for (int row = 0; row < RowCount(); ++row) {
         if (!FRows[row] || !IsRowTicked(row))
             continue;
-        const int id = AddTransProc(FDm, FRows[row].get());
+        const TDueOccurrence *occurrence = RowOccurrence(row);
+        const auto store = [&](TTransaction *T) { return AddTransProc(FDm, T); };
+        const int id = occurrence ? StoreAsOccurrence(FDm, *FRows[row], *occurrence, store)
+                                  : store(FRows[row].get());
         if (id > 0) {
             lastId = id;
             ++FSummary.Stored;
@@ -431,6 +437,7 @@ void TfmImportTransactions::ShowFile(const QString &aFileName)
 
     readStatement(aFileName, extension);
     matchRows();
+    matchOccurrences();
     const bool datesMatter = extension == QLatin1String("QIF") || extension == QLatin1String("CSV");
     laDateFormat->setVisible(datesMatter);
     cbDateFormat->setVisible(datesMatter);
@@ -545,6 +552,33 @@ void TfmImportTransactions::matchRows()
                 FItems[row]->setText(colFound, match.Reason);
             paintRow(FItems[row], row, *FRows[row]);
         }
+    }
+}
+
+// A new row that pays a due recurring transaction is offered as that
+// occurrence: it takes the item's category when it has none and, ticked, is
+// stored as the occurrence. Rows the budget file holds already and splits
+// pay none.
+void TfmImportTransactions::matchOccurrences()
+{
+    FOccurrences = DueOccurrencesForImport(FDm);
+    FRowOccurrences.assign(FRows.size(), -1);
+    if (FOccurrences.empty())
+        return;
+    std::vector<const TTransaction *> rows(FRows.size(), nullptr);
+    for (int row = 0; row < RowCount(); ++row)
+        if (FRows[row]->AlreadyAdded != aaInFile && FSplits[row].Whole < 0
+            && FSplits[row].Parts == 0)
+            rows[row] = FRows[row].get();
+    FRowOccurrences = MatchRowsToOccurrences(rows, FOccurrences);
+    for (int row = 0; row < RowCount(); ++row) {
+        const TDueOccurrence *occurrence = RowOccurrence(row);
+        if (!occurrence)
+            continue;
+        TakeOccurrence(*FRows[row], *occurrence);
+        FillTransactionListItem(FItems[row], *FRows[row]);
+        FItems[row]->setText(colFound, FormatText(FDm.Text(idRecurringRow), { occurrence->Name }));
+        paintRow(FItems[row], row, *FRows[row]);
     }
 }
 
@@ -669,6 +703,9 @@ void TfmImportTransactions::paintRow(QTreeWidgetItem *L, int row, const TTransac
             + match.Matched;
     else if (imported)
         tip = FTexts[idAlreadyImported];
+    else if (const TDueOccurrence *occurrence = RowOccurrence(row))
+        tip = FormatText(
+            FDm.Text(idRecurringTip), { occurrence->Name, FormatShortDate(occurrence->Day) });
     else if (FSplits[row].Parts > 0)
         tip = FDm.Text(FSplits[row].PartsAddUp ? idSplitWhole : idSplitNotAddingUp);
     for (int column = 0; column < colCount; ++column) {
@@ -693,6 +730,8 @@ void TfmImportTransactions::ClearListView()
     FItems.clear();
     FSplits.clear();
     FMatches.clear();
+    FOccurrences.clear();
+    FRowOccurrences.clear();
     FRows.clear();
 }
 
@@ -814,6 +853,14 @@ TTransaction *TfmImportTransactions::RowTransaction(int row) const
 QTreeWidgetItem *TfmImportTransactions::RowItem(int row) const
 {
     return row >= 0 && row < static_cast<int>(FItems.size()) ? FItems[row] : nullptr;
+}
+
+const TDueOccurrence *TfmImportTransactions::RowOccurrence(int row) const
+{
+    if (row < 0 || row >= static_cast<int>(FRowOccurrences.size()))
+        return nullptr;
+    const int index = FRowOccurrences[row];
+    return index >= 0 ? &FOccurrences[index] : nullptr;
 }
 
 const TStatementMatch &TfmImportTransactions::RowMatch(int row) const

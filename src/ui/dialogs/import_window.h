@@ -29,6 +29,7 @@ class TParsedTransaction;
 class TTransaction;
 class TfmImportLoading;
 class Tdm;
+struct TDueOccurrence;
 struct TStatementMatch;
 
 class TfmImportTransactions : public QDialog, public ITranslatable {
@@ -82,6 +83,8 @@ public:
     QTreeWidgetItem *RowItem(int row) const;
     // What the budget file holds of the row (a split's members share it).
     const TStatementMatch &RowMatch(int row) const;
+    // The recurring transaction's occurrence the row pays, or none.
+    const TDueOccurrence *RowOccurrence(int row) const;
     void SelectRow(int row);
     // The category menu as the right button opens it.
     std::unique_ptr<QMenu> BuildCategoryMenu();
@@ -117,6 +120,7 @@ private:
     void showPendingSource();
     void TryImportCallback(std::unique_ptr<TParsedTransaction> PT);
     void matchRows();
+    void matchOccurrences();
     void ChangeDateFormat();
     bool LoadingProgress(int loadmode, int progress);
     void AdaptParsedTransaction(std::unique_ptr<TParsedTransaction> PT, TTransaction &T);
@@ -149,6 +153,9 @@ private:
     std::vector<QTreeWidgetItem *> FItems;
     std::vector<TRowSplit> FSplits;
     std::vector<TStatementMatch> FMatches;
+    // The due occurrences the statement may pay, and the one each row pays (-1: none).
+    std::vector<TDueOccurrence> FOccurrences;
+    std::vector<int> FRowOccurrences;
     TSummary FSummary;
     bool FSyncingTicks = false;
     std::unique_ptr<TfmImportLoading> FLoading;

@@ -47,8 +47,9 @@ void TfmMain::ImportTransactions()
             [](Tdm &dm, TTransaction *T) { return dm.AddTransactionToDB(T); }, FDm, this);
     }
     TfmImportTransactions::SetCategoryAdder(nullptr);
-    // Patterns learned and categories added count even without new rows.
-    MarkDirty(DirtyFlag::All & ~DirtyFlag::Recurring, lastId <= 0);
+    // Patterns learned and categories added count even without new rows; a
+    // row stored as a recurring transaction's occurrence moved its next date.
+    MarkDirty(DirtyFlag::All, lastId <= 0);
     if (lastId <= 0)
         return;
     TTransaction T;
