@@ -8,6 +8,7 @@
 #include <QDateTime>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cmath>
 #include <ctime>
 #include <memory>
@@ -383,9 +384,12 @@ void TOFXScanner::DropScanned()
 
 qsizetype TOFXScanner::FindFrom(char16_t c, qsizetype &noneBefore)
 {
-    const qsizetype found = FText.indexOf(QChar(c), std::max(FPos, noneBefore));
-    noneBefore = found >= 0 ? found : FText.size();
-    return found;
+    // A plain search: Qt's takes a detour through its general string search.
+    const char16_t *begin = FText.utf16();
+    const char16_t *end = begin + FText.size();
+    const char16_t *at = std::find(begin + std::max(FPos, noneBefore), end, c);
+    noneBefore = at - begin;
+    return at == end ? -1 : at - begin;
 }
 
 void TOFXScanner::CutTag()

@@ -1,12 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "import/ofx_tags.h"
 
-#include <algorithm>
-#include <compare>
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <string_view>
-#include <vector>
 
 namespace {
 
@@ -69,11 +68,11 @@ constexpr TTagName kTags[] = {
 constexpr size_t kLongestTag = 16;
 
 // A tag's name in upper case, zero-padded to 16 bytes and read as two words,
-// so that the search compares integers instead of calling memcmp.
+// so that a lookup compares integers instead of calling memcmp.
 struct TTagKey {
     std::uint64_t High = 0;
     std::uint64_t Low = 0;
-    auto operator<=>(const TTagKey &) const = default;
+    bool operator==(const TTagKey &) const = default;
 };
 
 TTagKey KeyOf(const char (&text)[kLongestTag])
@@ -86,24 +85,37 @@ TTagKey KeyOf(const char (&text)[kLongestTag])
 
 struct TKeyedTag {
     TTagKey Key;
-    TOFXTag Tag;
+    TOFXTag Tag = TOFXTag::Unknown;
 };
 
-// The table by key, made once.
-const std::vector<TKeyedTag> &KeyedTags()
+// The tags in an open-addressing table four times their number, made once:
+// a lookup costs one hash and usually one comparison.
+constexpr std::size_t kSlotBits = 8;
+static_assert(std::size(kTags) * 4 <= (std::size_t(1) << kSlotBits));
+
+std::size_t SlotOf(const TTagKey &key)
 {
-    static const std::vector<TKeyedTag> keyed = [] {
-        std::vector<TKeyedTag> table;
+    const std::uint64_t mixed
+        = (key.High ^ (key.Low * 0x9E3779B97F4A7C15ULL)) * 0xD6E8FEB86659FD93ULL;
+    return std::size_t(mixed >> (64 - kSlotBits));
+}
+
+const std::array<TKeyedTag, std::size_t(1) << kSlotBits> &TagPlaces()
+{
+    static const auto places = [] {
+        std::array<TKeyedTag, std::size_t(1) << kSlotBits> table {};
         for (const TTagName &name : kTags) {
             char text[kLongestTag] = {};
             std::memcpy(text, name.Text.data(), name.Text.size());
-            table.push_back({ KeyOf(text), name.Tag });
+            const TTagKey key = KeyOf(text);
+            std::size_t slot = SlotOf(key);
+            while (table[slot].Tag != TOFXTag::Unknown)
+                slot = (slot + 1) % table.size();
+            table[slot] = { key, name.Tag };
         }
-        std::sort(table.begin(), table.end(),
-            [](const TKeyedTag &a, const TKeyedTag &b) { return a.Key < b.Key; });
         return table;
     }();
-    return keyed;
+    return places;
 }
 
 } // namespace
@@ -121,8 +133,9 @@ TOFXTag LookUpOFXTag(QStringView text)
             = (c >= u'a' && c <= u'z') ? static_cast<char>(c - u'a' + u'A') : static_cast<char>(c);
     }
     const TTagKey key = KeyOf(upper);
-    const std::vector<TKeyedTag> &tags = KeyedTags();
-    const auto found = std::lower_bound(tags.begin(), tags.end(), key,
-        [](const TKeyedTag &a, const TTagKey &b) { return a.Key < b; });
-    return (found != tags.end() && found->Key == key) ? found->Tag : TOFXTag::Unknown;
+    const auto &places = TagPlaces();
+    for (std::size_t slot = SlotOf(key);; slot = (slot + 1) % places.size()) {
+        if (places[slot].Tag == TOFXTag::Unknown || places[slot].Key == key)
+            return places[slot].Tag;
+    }
 }

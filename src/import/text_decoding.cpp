@@ -348,9 +348,9 @@ bool TTextLines::NextByteLine(QStringView &line)
 
 QStringView TTextLines::DecodeLine(QByteArrayView bytes)
 {
-    if (FLine.capacity() < bytes.size())
-        FLine.reserve(bytes.size());
-    FLine.resize(bytes.size());
+    // The buffer only grows; a line is a view of its start.
+    if (FLine.size() < bytes.size())
+        FLine.resize(bytes.size());
     char16_t *out = reinterpret_cast<char16_t *>(FLine.data());
     const auto *in = reinterpret_cast<const unsigned char *>(bytes.data());
     const qsizetype size = bytes.size();
