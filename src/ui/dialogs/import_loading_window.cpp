@@ -19,6 +19,9 @@ enum TextId {
 };
 
 constexpr int kUpdateInterval = 500;
+// Readers report every line; a turn of events (Cancel, the list painting its
+// new rows) is let through this often, not on each report.
+constexpr int kEventInterval = 25;
 
 } // namespace
 
@@ -51,12 +54,16 @@ bool TfmImportLoading::Loading(int loadmode, int progress)
     switch (loadmode) {
     case lmStart:
         FStarted.start();
+        FLastEvents.start();
         FLastUpdate.invalidate();
         FShownCount = -1;
         FCancelled = false;
         break;
     case lmProgress:
-        QCoreApplication::processEvents();
+        if (!FLastEvents.isValid() || FLastEvents.elapsed() >= kEventInterval) {
+            QCoreApplication::processEvents();
+            FLastEvents.start();
+        }
         if (!FCancelled && FStarted.isValid() && FStarted.elapsed() > FShowDelay) {
             if (!isVisible()) {
                 showCount(progress);

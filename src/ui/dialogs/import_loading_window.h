@@ -44,6 +44,7 @@ private:
     TWindowTexts FTexts;
     QElapsedTimer FStarted;
     QElapsedTimer FLastUpdate;
+    QElapsedTimer FLastEvents;
     int FShowDelay = 500;
     int FShownCount = -1;
     bool FCancelled = false;
