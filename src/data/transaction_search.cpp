@@ -2,11 +2,14 @@
 #include "data/transaction_search.h"
 
 #include "base/format_float.h"
+#include "data/csv_export.h"
 #include "data/data_module.h"
 #include "data/query.h"
+#include "data/transaction_words.h"
 #include "model/business_model.h"
 
 #include <QLocale>
+#include <QScopeGuard>
 
 namespace {
 
@@ -41,41 +44,82 @@ bool isAscii(const QString &text)
     return true;
 }
 
-// The SQL part of the text condition: a cheap test that lets through at least
-// every row the exact filter keeps. The engine folds only ASCII letters, so
-// other texts are left to the filter alone.
-QString textCondition(const QString &filter, Tdm::TSqlParams &params)
+QString numberSearchText(const QString &filter)
+{
+    QLocale locale;
+    locale.setNumberOptions(QLocale::RejectGroupSeparator);
+    bool isNumber = false;
+    const double number = locale.toDouble(filter, &isNumber);
+    return isNumber ? FormatFloat(QStringLiteral("0.##"), number) : QString();
+}
+
+// Without the word index: a cheap test that lets through at least every row
+// the exact filter keeps. The engine folds only ASCII letters, so other texts
+// are left to the filter alone.
+QString scanCondition(const QString &filter, Tdm::TSqlParams &params)
 {
     if (!isAscii(filter))
         return QString();
     QStringList tests { kSearchedSql + QStringLiteral(" like :text escape '\\'") };
     params.emplace_back(
         QStringLiteral("text"), QStringLiteral("%") + likeEscaped(filter) + QStringLiteral("%"));
-    QLocale locale;
-    locale.setNumberOptions(QLocale::RejectGroupSeparator);
-    bool isNumber = false;
-    const double number = locale.toDouble(filter, &isNumber);
-    if (isNumber) {
-        const QString prefix
-            = likeEscaped(FormatFloat(QStringLiteral("0.##"), number)) + QStringLiteral("%");
+    const QString number = numberSearchText(filter);
+    if (!number.isEmpty()) {
         tests << amountTextSql(QStringLiteral("t.inflow"))
                 + QStringLiteral(" like :amount escape '\\'")
               << amountTextSql(QStringLiteral("t.outflow"))
                 + QStringLiteral(" like :amount escape '\\'");
-        params.emplace_back(QStringLiteral("amount"), prefix);
+        params.emplace_back(QStringLiteral("amount"), likeEscaped(number) + QStringLiteral("%"));
     }
     return QStringLiteral("(") + tests.join(QStringLiteral(" or ")) + QStringLiteral(")");
+}
+
+// With the word index: the rows whose notes or amounts it names, and those of
+// the categories whose name holds the text.
+QString indexCondition(Tdm &dm, const QString &filter, Tdm::TSqlParams &params)
+{
+    const QString words = TransactionWordsQuery(filter);
+    if (words.isEmpty() || !PrepareTransactionWords(dm.dbConnection))
+        return QString();
+    const QString match = QStringLiteral("select docid from transaction_words where "
+                                         "transaction_words match :%1");
+    QStringList sources { match.arg(QStringLiteral("words")) };
+    params.emplace_back(QStringLiteral("words"), words);
+    const QString number = numberSearchText(filter);
+    if (!number.isEmpty()) {
+        sources << match.arg(QStringLiteral("amount_words"));
+        params.emplace_back(QStringLiteral("amount_words"), TransactionAmountQuery(number));
+    }
+    QStringList categories;
+    TStatement names(dm.dbConnection, QStringLiteral("select catid, name from categories"));
+    while (names.Step())
+        if (names.ColumnValue(1).toString().toLower().contains(filter))
+            categories << QString::number(names.ColumnValue(0).toLongLong());
+    if (!categories.isEmpty())
+        sources << QStringLiteral("select tid from transactions where catid in (%1)")
+                       .arg(categories.join(u','));
+    return QStringLiteral("t.tid in (") + sources.join(QStringLiteral(" union "))
+        + QStringLiteral(")");
 }
 
 } // namespace
 
 std::unique_ptr<TQuery> FindTransactions(Tdm &dm, const TTransactionSearch &search)
 {
+    auto found = std::make_unique<TQuery>(&dm.dbConnection, QStringLiteral("quFound"));
+    RunTransactionSearch(dm, *found, search);
+    return found;
+}
+
+void RunTransactionSearch(Tdm &dm, TQuery &found, const TTransactionSearch &search)
+{
     const QString filter = search.Text.trimmed().toLower();
     QStringList conditions;
     Tdm::TSqlParams params;
     if (!filter.isEmpty()) {
-        const QString text = textCondition(filter, params);
+        QString text = search.UseWordIndex ? indexCondition(dm, filter, params) : QString();
+        if (text.isEmpty())
+            text = scanCondition(filter, params);
         if (!text.isEmpty())
             conditions << text;
     }
@@ -111,39 +155,41 @@ std::unique_ptr<TQuery> FindTransactions(Tdm &dm, const TTransactionSearch &sear
         params.emplace_back(QStringLiteral("max_amount"), *search.MaxAmount);
     }
 
-    auto found = std::make_unique<TQuery>(&dm.dbConnection, QStringLiteral("quFound"));
-    found->SetSQL(QStringLiteral("select t.tid, t.tdate, t.typeid, t.catid, c.name, t.notes, "
-                                 "t.inflow, t.outflow from transactions t left join categories c "
-                                 "on c.catid=t.catid%1 order by t.tdate, t.tid")
-                      .arg(conditions.isEmpty() ? QString()
-                                                : QStringLiteral(" where ")
-                                  + conditions.join(QStringLiteral(" and "))));
+    found.DisableControls();
+    const auto enable = qScopeGuard([&found] { found.EnableControls(); });
+    found.SetSQL(QStringLiteral("select t.tid, t.tdate, t.typeid, t.catid, c.name, t.notes, "
+                                "t.inflow, t.outflow from transactions t left join categories c "
+                                "on c.catid=t.catid%1 order by t.tdate, t.tid")
+                     .arg(conditions.isEmpty() ? QString()
+                                               : QStringLiteral(" where ")
+                                 + conditions.join(QStringLiteral(" and "))));
     for (const auto &[name, value] : params)
-        found->ParamByName(name).Value = value;
+        found.ParamByName(name).Value = value;
+    found.SetFiltered(false);
+    found.OnFilterRecord = nullptr;
     if (!filter.isEmpty()) {
-        TQuery *rows = found.get();
-        found->OnFilterRecord = [rows, filter](TDataSet &) {
+        TQuery *rows = &found;
+        found.OnFilterRecord = [rows, filter](TDataSet &) {
             return Tdm::TestFilter(filter, rows->FieldByName(QStringLiteral("name"))->AsString(),
                 rows->FieldByName(QStringLiteral("notes"))->AsString(),
                 rows->FieldByName(QStringLiteral("inflow"))->AsFloat(),
                 rows->FieldByName(QStringLiteral("outflow"))->AsFloat());
         };
-        found->SetFiltered(true);
+        found.SetFiltered(true);
     }
-    found->Open();
+    found.Open();
     constexpr std::pair<const char *, int> titles[] = { { "tdate", 30003 }, { "typeid", 30011 },
         { "name", 30004 }, { "notes", 30005 }, { "inflow", 30006 }, { "outflow", 30007 } };
     for (const auto &[field, textId] : titles)
-        found->FieldByName(QLatin1String(field))->DisplayLabel = dm.Text(textId);
+        found.FieldByName(QLatin1String(field))->DisplayLabel = dm.Text(textId);
     for (const char *money : { "inflow", "outflow" })
-        found->FieldByName(QLatin1String(money))->DisplayFormat = QStringLiteral(",0.00;-,0.00; ");
-    found->FieldByName(QStringLiteral("typeid"))->OnGetText
+        found.FieldByName(QLatin1String(money))->DisplayFormat = QStringLiteral(",0.00;-,0.00; ");
+    found.FieldByName(QStringLiteral("typeid"))->OnGetText
         = [&dm](const TField &field, const QVariant &value) {
               return dm.tmTransactionstypeidGetText(field, value);
           };
     for (const char *hidden : { "tid", "catid" })
-        found->FieldByName(QLatin1String(hidden))->Visible = false;
-    return found;
+        found.FieldByName(QLatin1String(hidden))->Visible = false;
 }
 
 TFoundTotals FoundTotals(const TQuery &found)
@@ -159,4 +205,37 @@ TFoundTotals FoundTotals(const TQuery &found)
         totals.Out += found.ValueAt(recNo, out).toDouble();
     }
     return totals;
+}
+
+void ExportFoundTransactions(Tdm &dm, TQuery &found, const QString &fileName)
+{
+    TCSVExportFile file(fileName);
+    QStringList titles;
+    const QStringList fields { QStringLiteral("tdate"), QStringLiteral("typeid"),
+        QStringLiteral("name"), QStringLiteral("notes"), QStringLiteral("inflow"),
+        QStringLiteral("outflow") };
+    for (const QString &field : fields)
+        titles << Tdm::PrepareCSVValue(found.FieldByName(field)->DisplayLabel);
+    file.WriteLine(titles);
+    const TDataSet::TBookmark current = found.Bookmark();
+    found.DisableControls();
+    const auto restore = qScopeGuard([&found, current] {
+        found.GotoBookmark(current);
+        found.EnableControls();
+    });
+    for (int recNo = 0; recNo < found.RecordCount(); ++recNo) {
+        found.SetRecNo(recNo);
+        auto text = [&found](const char *field) {
+            return found.FieldByName(QLatin1String(field))->DisplayText();
+        };
+        auto amount = [&found](const char *field) {
+            return Tdm::PrepareCSVValue(
+                FormatCSVAmount(found.FieldByName(QLatin1String(field))->AsFloat()));
+        };
+        file.WriteLine({ Tdm::PrepareCSVValue(FormatShortDate(
+                             found.FieldByName(QStringLiteral("tdate"))->AsDateTime())),
+            Tdm::PrepareCSVValue(text("typeid")), Tdm::PrepareCSVValue(text("name")),
+            Tdm::PrepareCSVValue(text("notes")), amount("inflow"), amount("outflow") });
+    }
+    file.Close();
 }

@@ -29,6 +29,8 @@ struct TTransactionSearch {
     // On the row's amount, in or out; both ends included.
     std::optional<double> MinAmount;
     std::optional<double> MaxAmount;
+    // False reads every transaction, as on a file that cannot take the word index.
+    bool UseWordIndex = true;
 };
 
 // The found rows by date (fields tid, tdate, typeid, catid, name, notes, inflow,
@@ -36,6 +38,8 @@ struct TTransactionSearch {
 // data set's record filter, so what it shows is exactly what the page's search
 // box would show. Throws TDatabaseError when the file cannot be read.
 std::unique_ptr<TQuery> FindTransactions(Tdm &dm, const TTransactionSearch &search);
+// Runs the search again into found, keeping its fields and their settings.
+void RunTransactionSearch(Tdm &dm, TQuery &found, const TTransactionSearch &search);
 
 // Count and sums of the visible rows of a found set.
 struct TFoundTotals {
@@ -44,3 +48,7 @@ struct TFoundTotals {
     double Out = 0;
 };
 TFoundTotals FoundTotals(const TQuery &found);
+
+// Writes the visible rows of a found set to a comma-separated file: date,
+// type, category, notes, in, out. Throws TCSVExportError.
+void ExportFoundTransactions(Tdm &dm, TQuery &found, const QString &fileName);

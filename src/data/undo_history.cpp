@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "data/undo_history.h"
 
+#include "data/transaction_words.h"
 #include "schema/database.h"
 
 #include <QFileInfo>
@@ -18,7 +19,8 @@ constexpr int kDeleted = 1;
 constexpr int kUpdated = 2;
 
 // Derived from the transactions by triggers of its own, which follow every
-// row written back; logging it too would count each change twice.
+// row written back; logging it too would count each change twice. The word
+// index is derived as well and finds changed rows by its own pending list.
 const QString kDerivedTable = QStringLiteral("month_totals");
 
 QString valueColumns(int count, const QString &prefix)
@@ -115,6 +117,7 @@ void TUndoHistory::createLog()
         while (list.Step()) {
             const QString name = list.ColumnValue(0).toString();
             if (name.compare(kDerivedTable, Qt::CaseInsensitive) == 0
+                || IsTransactionWordsTable(name)
                 || withoutRowId.match(list.ColumnValue(1).toString()).hasMatch())
                 continue;
             FTables.emplace_back();

@@ -83,6 +83,9 @@ TEST_F(TransactionSearch, ConditionsFindWhatThePageSearchBoxWouldAndNarrowIt)
         { "no condition", text(""), all },
         { "notes, any letter case, trimmed", text("  BAKERY "), { bakery, refund } },
         { "category name", text("foo"), { bakery, plumber, refund } },
+        { "inside a word", text("lumb"), { plumber } },
+        { "end of one word and start of the next", text("ry 1"), { bakery } },
+        { "amount beginning, never inside", text("2"), { pay } },
         { "end of a name and start of the notes", text("ry_@_jan"), { pay } },
         { "percent sign is a letter", text("100%"), { bakery } },
         { "underscore is a letter", text("r_v"), { plumber } },
@@ -119,8 +122,13 @@ TEST_F(TransactionSearch, ConditionsFindWhatThePageSearchBoxWouldAndNarrowIt)
         { "text and conditions together",
             with(text("bakery"), [](TTransactionSearch &s) { s.Type = ttExpense; }), { bakery } },
     };
-    for (const Case &c : cases)
-        EXPECT_EQ(foundNotes(c.search).join(u'|'), c.expected.join(u'|')) << c.what;
+    // Through the word index and reading every transaction, the same rows.
+    for (const bool useIndex : { true, false })
+        for (Case c : cases) {
+            c.search.UseWordIndex = useIndex;
+            EXPECT_EQ(foundNotes(c.search).join(u'|'), c.expected.join(u'|'))
+                << c.what << (useIndex ? " (index)" : " (reading all)");
+        }
 }
 
 TEST_F(TransactionSearch, TotalsCountAndSumTheFoundRows)
@@ -130,4 +138,72 @@ TEST_F(TransactionSearch, TotalsCountAndSumTheFoundRows)
     EXPECT_EQ(totals.Count, 2);
     EXPECT_DOUBLE_EQ(totals.In, 7.25);
     EXPECT_DOUBLE_EQ(totals.Out, 12.5);
+}
+
+TEST_F(TransactionSearch, RowsWrittenAfterTheIndexWasBuiltAreFoundByTheirNewNotes)
+{
+    ASSERT_EQ(foundNotes(text("plumber")), QStringList { QStringLiteral("Plumber_visit") });
+    ASSERT_EQ(budget.Value(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE "
+                                          "name='transaction_words'")),
+        1);
+    // Written as another program would: only the triggers know.
+    insertRow("2024-03-01", 0, 80, food, "Plumber again", ttExpense);
+    budget.Sql(
+        QStringLiteral("UPDATE transactions SET notes='Electrician' WHERE notes='Plumber_visit'"));
+    budget.Sql(QStringLiteral("UPDATE transactions SET outflow=99.5 WHERE notes='Über taxi'"));
+    EXPECT_EQ(foundNotes(text("plumber")), QStringList { QStringLiteral("Plumber again") });
+    EXPECT_EQ(foundNotes(text("electric")), QStringList { QStringLiteral("Electrician") });
+    EXPECT_EQ(foundNotes(text("99.5")), QStringList { QStringLiteral("Über taxi") });
+    EXPECT_EQ(foundNotes(text("112")), QStringList {});
+
+    // An index that missed changes while its trigger was gone is built again.
+    budget.Sql(QStringLiteral("DROP TRIGGER transaction_words_update"));
+    budget.Sql(QStringLiteral("UPDATE transactions SET notes='Roofer' WHERE notes='Electrician'"));
+    EXPECT_EQ(foundNotes(text("roofer")), QStringList { QStringLiteral("Roofer") });
+}
+
+TEST_F(TransactionSearch, ASearchRunsAgainIntoTheSameRows)
+{
+    const std::unique_ptr<TQuery> found = FindTransactions(dm(), text("bakery"));
+    const int notes = found->FieldIndex(QStringLiteral("notes"));
+    RunTransactionSearch(dm(), *found, text("taxi"));
+    ASSERT_EQ(found->RecordCount(), 1);
+    EXPECT_EQ(found->ValueAt(0, notes).toString(), QStringLiteral("Über taxi"));
+    EXPECT_EQ(found->FieldByName(QStringLiteral("inflow"))->DisplayLabel, dm().Text(30006));
+}
+
+TEST_F(TransactionSearch, UndoAndRedoOnAFileWithTheIndexKeepItsFindingsRight)
+{
+    foundNotes(text("x"));
+    // Opened again, the undo history meets the index among the file's tables.
+    budget.Restart();
+    TTransaction t;
+    t.Date = EncodeDate(2024, 4, 1);
+    t.TransactionType = ttExpense;
+    t.Category = food;
+    t.AmountOut = 31;
+    t.Notes = QStringLiteral("Chimney sweep");
+    ASSERT_GT(dm().AddTransactionToDB(&t), 0);
+    EXPECT_EQ(foundNotes(text("sweep")), QStringList { t.Notes });
+    ASSERT_TRUE(dm().UndoLastStep().Done);
+    EXPECT_EQ(foundNotes(text("sweep")), QStringList {});
+    ASSERT_TRUE(dm().RedoLastStep().Done);
+    EXPECT_EQ(foundNotes(text("sweep")), QStringList { t.Notes });
+    EXPECT_EQ(dm().History.UndoCount(), 1);
+}
+
+TEST_F(TransactionSearch, CompactionAndAPasswordCarryTheIndexAlong)
+{
+    foundNotes(text("x"));
+    ASSERT_TRUE(dm().CompactDatabase());
+    dm().InitData();
+    EXPECT_EQ(foundNotes(text("plumb")), QStringList { QStringLiteral("Plumber_visit") });
+    ASSERT_TRUE(dm().SetDBPassword(QStringLiteral("secret")));
+    dm().LoadDatabase();
+    insertRow("2024-03-01", 0, 80, food, "Plumber again", ttExpense);
+    EXPECT_EQ(foundNotes(text("plumb")),
+        (QStringList { QStringLiteral("Plumber_visit"), QStringLiteral("Plumber again") }));
+    EXPECT_EQ(budget.Value(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name LIKE "
+                                          "'transaction_words%' AND type IN ('table','trigger')")),
+        4 + 4); // the index, its four tables of its own, the pending list and two triggers
 }

@@ -1,0 +1,105 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Finding transactions over a whole budget file of 1 000 000 transactions,
+// plain and protected: what the find window does for each search text typed,
+// from the query to the found rows with their count and sums.
+#include "base/user_hooks.h"
+#include "budget_generator.h"
+#include "data/data_module.h"
+#include "data/query.h"
+#include "data/transaction_search.h"
+
+#include <QCoreApplication>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+#include <map>
+#include <memory>
+
+namespace {
+
+constexpr int kTransactions = 1000000;
+
+class BenchHooks : public TUserHooks {
+public:
+    bool AskDatabasePassword(
+        QString &password, const QString &, const QString &, const QString &) override
+    {
+        password = kGeneratedFilePassword;
+        return true;
+    }
+};
+
+// One started data module per file for the whole run.
+class Budgets {
+public:
+    static std::map<bool, std::unique_ptr<Budgets>> &Instances()
+    {
+        static std::map<bool, std::unique_ptr<Budgets>> budgets;
+        return budgets;
+    }
+    static Tdm &Get(bool encrypted)
+    {
+        std::unique_ptr<Budgets> &budgets = Instances()[encrypted];
+        if (!budgets)
+            budgets.reset(new Budgets(encrypted));
+        return *budgets->FDm;
+    }
+
+private:
+    explicit Budgets(bool encrypted)
+    {
+        InstallUserHooks(&FHooks);
+        FDm = std::make_unique<Tdm>(TDataModuleOptions { QString(), false });
+        FDm->DataModuleCreate();
+        auto entry = std::make_unique<TBudgetFile>();
+        entry->FileName = GeneratedBudgetFile(kTransactions, encrypted);
+        entry->Alias = encrypted ? QStringLiteral("Protected") : QStringLiteral("Plain");
+        FDm->ChangeDatabaseTo(FDm->AddBudgetFile(std::move(entry)));
+        FDm->password = encrypted ? kGeneratedFilePassword : QString();
+        FDm->InitData();
+        if (!FDm->CheckConnection())
+            throw std::runtime_error("cannot open the generated budget file");
+    }
+
+    BenchHooks FHooks;
+    std::unique_ptr<Tdm> FDm;
+};
+
+const char *const kTexts[] = { "vet clinic", "optician", "123.4" };
+
+void FindText(benchmark::State &state)
+{
+    Tdm &dm = Budgets::Get(state.range(1) != 0);
+    TTransactionSearch search;
+    search.Text = QString::fromLatin1(kTexts[state.range(0)]);
+    state.SetLabel(kTexts[state.range(0)]);
+    int found = 0;
+    for (auto _ : state) {
+        const std::unique_ptr<TQuery> rows = FindTransactions(dm, search);
+        found = FoundTotals(*rows).Count;
+        benchmark::DoNotOptimize(found);
+    }
+    state.counters["found"] = found;
+}
+
+} // namespace
+
+BENCHMARK(FindText)
+    ->ArgsProduct({ { 0, 1, 2 }, { 0, 1 } })
+    ->ArgNames({ "text", "protected" })
+    ->Unit(benchmark::kMillisecond);
+
+int main(int argc, char **argv)
+{
+    QTemporaryDir home;
+    qputenv("HOME", home.path().toUtf8());
+    for (const char *variable : { "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME" })
+        qunsetenv(variable);
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    Budgets::Instances().clear();
+    InstallUserHooks(nullptr);
+    return 0;
+}

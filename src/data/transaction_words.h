@@ -1,0 +1,39 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// A word index of the transactions' notes and amounts, so that a search over
+// the whole file need not read every transaction. It only narrows a search:
+// each row it names is tested against the search text again, so a row whose
+// notes changed after it was indexed costs a test, never a wrong answer.
+//
+// Every suffix of every word of the lower-cased notes is a token, so a search
+// text found anywhere inside a word is the start of one of them; each amount
+// is a token too ("a12d5" for 12.5). Triggers on transactions, in plain SQL
+// that any reader of the file runs, note each new or changed row in
+// transaction_words_pending; the program indexes those rows before it uses
+// the index. The index is derived: it is dropped and built again whenever it
+// or its triggers are incomplete.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+class TDatabase;
+
+// Brings the index of the open file up to date, building it when the file
+// has none. False when the file cannot have one (read-only, or the engine
+// lacks full-text tables): searches then read every transaction.
+bool PrepareTransactionWords(TDatabase &db);
+
+// Drops the index, its pending list and its triggers.
+void DropTransactionWords(TDatabase &db);
+
+// True for the index's own tables, which the undo history leaves alone.
+bool IsTransactionWordsTable(const QString &table);
+
+// The MATCH text that finds every row whose notes hold text (lower-cased);
+// empty when the index cannot narrow the search for it.
+QString TransactionWordsQuery(const QString &text);
+// The MATCH text of amounts whose search text starts with amountText.
+QString TransactionAmountQuery(const QString &amountText);
+
+// The table to MATCH against.
+inline const QString kTransactionWordsTable = QStringLiteral("transaction_words");
