@@ -8,6 +8,7 @@
 #include "base/user_hooks.h"
 #include "base/utilities.h"
 #include "budget_generator.h"
+#include "core_bench_main.h"
 #include "data/data_module.h"
 #include "data/totals_dates.h"
 #include "schema/application_schema.h"
@@ -280,15 +281,5 @@ BENCHMARK(StartAndShowMonth)->Apply(openSizes);
 
 int main(int argc, char **argv)
 {
-    // Settings and the default budget file go to a throw-away home.
-    QTemporaryDir home;
-    qputenv("HOME", home.path().toUtf8());
-    for (const char *variable : { "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME" })
-        qunsetenv(variable);
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    Budgets::Instance().reset();
-    return 0;
+    return RunCoreBenchmarks(argc, argv, [] { Budgets::Instance().reset(); });
 }

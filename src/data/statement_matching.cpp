@@ -40,16 +40,29 @@ qint64 amountKey(double amountIn, double amountOut)
 
 int dayOf(TDateTime date) { return static_cast<int>(std::floor(date)); }
 
-// Stored day texts are 'YYYY-MM-DD', perhaps with a time after them.
-bool storedDay(const QString &text, int &day)
-{
-    if (text.size() < 10)
-        return false;
-    bool ok = false;
-    const TDateTime date = IsoTextToDateTime(text.left(10), &ok);
-    day = dayOf(date);
-    return ok;
-}
+// Stored day texts are 'YYYY-MM-DD', perhaps with a time after them; the rows
+// come by date, so most follow a row of the same day.
+class TStoredDays {
+public:
+    bool Day(const QString &text, int &day)
+    {
+        const QStringView date = QStringView(text).left(10);
+        if (date != FLastText) {
+            bool ok = date.size() == 10;
+            const TDateTime value = ok ? IsoTextToDateTime(date.toString(), &ok) : 0;
+            if (!ok)
+                return false;
+            FLastText = date.toString();
+            FLastDay = dayOf(value);
+        }
+        day = FLastDay;
+        return true;
+    }
+
+private:
+    QString FLastText;
+    int FLastDay = 0;
+};
 
 // Which of the keys the reference column holds, and the first transaction holding each.
 QHash<QString, int> storedReferences(TDatabase &db, const QStringList &keys)
@@ -93,9 +106,10 @@ std::vector<TStored> storedInRange(TDatabase &db, int firstDay, int lastDay)
     read.Bind(QStringLiteral(":from_day"), DateToIsoText(firstDay));
     read.Bind(QStringLiteral(":to_day"), DateToIsoText(lastDay + 1));
     std::vector<TStored> stored;
+    TStoredDays days;
     while (read.Step()) {
         TStored s;
-        if (!storedDay(read.ColumnValue(1).toString(), s.Day))
+        if (!days.Day(read.ColumnValue(1).toString(), s.Day))
             continue;
         s.Id = read.ColumnValue(0).toInt();
         s.AmountIn = read.ColumnValue(2).toDouble();
@@ -223,10 +237,10 @@ int MatchWindowDays(const TSettingsStore *storage)
 
 QString StatementRowFingerprint(const TStatementRow &row, int occurrence)
 {
-    const QString text = QStringList({ row.Account.trimmed(), DateToIsoText(dayOf(row.Date)),
-                                         QString::number(amountKey(row.AmountIn, row.AmountOut)),
-                                         row.RawNotes.simplified(), QString::number(occurrence) })
-                             .join(QChar(0x1f));
+    const QChar separator(0x1f);
+    const QString text = row.Account.trimmed() + separator + QString::number(dayOf(row.Date))
+        + separator + QString::number(amountKey(row.AmountIn, row.AmountOut)) + separator
+        + row.RawNotes.simplified() + separator + QString::number(occurrence);
     const QByteArray hash
         = QCryptographicHash::hash(text.toUtf8(), QCryptographicHash::Sha1).left(12);
     return kFingerprintPrefix + QString::fromLatin1(hash.toHex());
@@ -234,25 +248,25 @@ QString StatementRowFingerprint(const TStatementRow &row, int occurrence)
 
 QString MatchingNotesKey(const QString &notes)
 {
-    QString key;
-    key.reserve(notes.size());
-    qsizetype i = 0;
-    while (i < notes.size()) {
-        if (!notes[i].isLetterOrNumber()) {
-            ++i;
+    QString key(notes.size(), Qt::Uninitialized);
+    QChar *out = key.data();
+    const QChar *c = notes.constData();
+    const QChar *end = c + notes.size();
+    while (c < end) {
+        if (!c->isLetterOrNumber()) {
+            ++c;
             continue;
         }
-        qsizetype end = i;
+        const QChar *word = c;
         bool onlyDigits = true;
-        while (end < notes.size() && notes[end].isLetterOrNumber()) {
-            onlyDigits = onlyDigits && notes[end].isDigit();
-            ++end;
-        }
+        for (; c < end && c->isLetterOrNumber(); ++c)
+            onlyDigits = onlyDigits && c->isDigit();
         // Card numbers, dates and counters change from one download to the next.
         if (!onlyDigits)
-            key += notes.mid(i, end - i).toLower();
-        i = end;
+            for (const QChar *w = word; w < c; ++w)
+                *out++ = w->toLower();
     }
+    key.truncate(out - key.constData());
     return key;
 }
 
