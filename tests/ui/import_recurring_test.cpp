@@ -4,6 +4,7 @@
 // the item's next date moved on, nothing stored twice by processing, and the
 // whole import one undo step.
 #include "base/utilities.h"
+#include "data/schedule_import_match.h"
 #include "support/qtest_main.h"
 #include "ui/dialogs/import_window.h"
 #include "ui/main_window_fixture.h"
@@ -139,6 +140,38 @@ private slots:
         QCOMPARE(count(QStringLiteral("1=1")), 0);
         QCOMPARE(f.budget.Value(QStringLiteral("SELECT tnext FROM schedule")).toString(),
             iso(today - 2));
+    }
+
+    void aRowTheBudgetFileHoldsAlreadyPaysNoOccurrence()
+    {
+        TBudgetFixture budget;
+        Tdm &dm = *budget.dm;
+        const TDateTime today = Today();
+        TSchedule rent;
+        rent.Date = today - 2;
+        rent.ScheduleType = kMonthly;
+        rent.TransactionType = ttExpense;
+        rent.AmountOut = 750;
+        rent.Notes = QStringLiteral("Rent");
+        dm.AddScheduleToDB(&rent);
+        TTransaction stored;
+        stored.Date = today - 1;
+        stored.TransactionType = ttExpense;
+        stored.AmountOut = 750;
+        stored.Notes = QStringLiteral("ACME PROPERTIES");
+        dm.AddTransactionToDB(&stored);
+
+        TfmImportTransactions window(dm);
+        window.ShowFile(writeStatement({ { today - 1, "-750.00", "ACME PROPERTIES" },
+            { today - 1, "-750.00", "ACME PROPERTIES" } }));
+        QCOMPARE(window.RowCount(), 2);
+        // One row is the stored transaction; the other pays the rent.
+        const int known = window.IsRowTicked(0) ? 1 : 0;
+        QVERIFY(!window.IsRowTicked(known));
+        QVERIFY(!window.RowOccurrence(known));
+        QVERIFY(window.IsRowTicked(1 - known));
+        QVERIFY(window.RowOccurrence(1 - known));
+        QVERIFY(rowTexts(window, 1 - known).contains(QStringLiteral("Recurring: Rent")));
     }
 };
 
