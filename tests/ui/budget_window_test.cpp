@@ -188,8 +188,8 @@ void TBudgetWindowTest::gridShowsPlansByGroupWithTotalsAndOverridesInBold()
     for (int row = 0; row < grid.rowCount(); ++row)
         names << grid.item(row, TfmBudget::kNameColumn)->text();
     QCOMPARE(names,
-        (QStringList { "Expense", "Fuel", "Total Car", "Food", "Rent", "Total Home",
-            "Total Expenses", "Income", "Salary", "Total Work", "Total Income" }));
+        (QStringList { "Expense", "Car", "Fuel", "Total Car", "Home", "Food", "Rent", "Total Home",
+            "Total Expenses", "Income", "Work", "Salary", "Total Work", "Total Income" }));
     QCOMPARE(w.Cell("Food", 3), QStringLiteral("250.00"));
     QVERIFY(w.Bold("Food", 3));
     QCOMPARE(w.Cell("Food", 4), QStringLiteral("300.00"));

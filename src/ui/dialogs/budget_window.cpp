@@ -297,6 +297,9 @@ void TfmBudget::buildRows()
             { TRowKind::Heading, 0, text(type == ctpIncome ? idIncome : idExpense), {}, {} });
         for (std::size_t i = 0; i < ofType.size(); ++i) {
             const TBudgetLine &line = *ofType[i];
+            const bool groupStarts = i == 0 || ofType[i - 1]->GroupName != line.GroupName;
+            if (groupStarts && !line.GroupName.isEmpty())
+                FRows.push_back({ TRowKind::GroupHeading, 0, line.GroupName, line.GroupName, {} });
             FRows.push_back({ TRowKind::Category, line.CategoryId, line.CategoryName,
                 line.GroupName, year.Plans.at(line.CategoryId) });
             const bool groupEnds
@@ -335,6 +338,8 @@ void TfmBudget::fillCells()
             typeSums = {};
             groupSums = {};
             break;
+        case TRowKind::GroupHeading:
+            break;
         case TRowKind::Category:
             if (line.Group != group)
                 groupSums = {};
@@ -358,8 +363,13 @@ void TfmBudget::fillCells()
         const bool total = line.Kind == TRowKind::GroupTotal || line.Kind == TRowKind::TypeTotal;
         auto *name = new QTableWidgetItem(line.Name);
         name->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
-        if (line.Kind != TRowKind::Category)
+        if (line.Kind == TRowKind::GroupHeading) {
+            QFont italic = bold;
+            italic.setItalic(true);
+            name->setFont(italic);
+        } else if (line.Kind != TRowKind::Category) {
             name->setFont(bold);
+        }
         if (total)
             name->setBackground(totalsBack);
         grBudget->setItem(row, kNameColumn, name);

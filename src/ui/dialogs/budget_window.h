@@ -51,7 +51,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    enum class TRowKind { Heading, Category, GroupTotal, TypeTotal };
+    enum class TRowKind { Heading, GroupHeading, Category, GroupTotal, TypeTotal };
     struct TRow {
         TRowKind Kind = TRowKind::Category;
         int CategoryId = 0;
