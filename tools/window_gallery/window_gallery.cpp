@@ -362,12 +362,34 @@ void snapWindows(TGallery &gallery, Tdm &dm, TfmMain &main, const TSample &sampl
         [&] { TfmBulkDelete::GetBulkDeleteRange(Today() - 365, &main); });
 
     // Import: a small statement, then the column window of a CSV statement.
-    const QString qif = writeFile(home + QStringLiteral("/statement.qif"),
-        "!Type:Bank\nD03/02/2026\nT-45.20\nPSupermarket & bakery\nMWeekly shop\n^\n"
-        "D03/05/2026\nT2500.00\nPACME Ltd.\nMSalary March\n^\n"
-        "D03/09/2026\nT-1234.56\nPPlumber\nMNew boiler, parts and labour\n^\n");
-    TfmImportTransactions::SetFileChooser(
-        [qif](QWidget *, const QString &, const QString &, const QString &) { return qif; });
+    // The budget file holds its first row by the bank's reference and its
+    // last as entered by hand a day earlier, so the list shows a row already
+    // imported, new rows and one probably in the budget file already.
+    TTransaction imported;
+    imported.Date = EncodeDate(2026, 3, 2);
+    imported.TransactionType = ttExpense;
+    imported.Category = sample.Food;
+    imported.AmountOut = 45.2;
+    imported.Notes = QStringLiteral("Supermarket & bakery: Weekly shop");
+    imported.Reference = QStringLiteral("20260302-0001");
+    dm.AddTransactionToDB(&imported);
+    addTransaction(dm, EncodeDate(2026, 3, 8), ttExpense, sample.Repairs, 1234.56,
+        QStringLiteral("Plumber, new boiler"));
+    const QString statement = writeFile(home + QStringLiteral("/statement.ofx"),
+        "OFXHEADER:100\nDATA:OFXSGML\nVERSION:102\n\n<OFX><BANKMSGSRSV1><STMTTRNRS><STMTRS>"
+        "<CURDEF>EUR<BANKACCTFROM><BANKID>1<ACCTID>12345<ACCTTYPE>CHECKING</BANKACCTFROM>"
+        "<BANKTRANLIST><DTSTART>20260301<DTEND>20260310\n"
+        "<STMTTRN><TRNTYPE>DEBIT<DTPOSTED>20260302<TRNAMT>-45.20<FITID>20260302-0001"
+        "<NAME>Supermarket & bakery<MEMO>Weekly shop</STMTTRN>\n"
+        "<STMTTRN><TRNTYPE>CREDIT<DTPOSTED>20260305<TRNAMT>2500.00<FITID>20260305-0002"
+        "<NAME>ACME Ltd.<MEMO>Salary March</STMTTRN>\n"
+        "<STMTTRN><TRNTYPE>DEBIT<DTPOSTED>20260306<TRNAMT>-12.80<FITID>20260306-0003"
+        "<NAME>Pharmacy</STMTTRN>\n"
+        "<STMTTRN><TRNTYPE>DEBIT<DTPOSTED>20260309<TRNAMT>-1234.56<FITID>20260309-0004"
+        "<NAME>Plumber<MEMO>New boiler, parts and labour</STMTTRN>\n"
+        "</BANKTRANLIST></STMTRS></STMTTRNRS></BANKMSGSRSV1></OFX>\n");
+    TfmImportTransactions::SetFileChooser([statement](QWidget *, const QString &, const QString &,
+                                              const QString &) { return statement; });
     gallery.Snap(QStringLiteral("import"), [&] {
         TfmImportTransactions::ShowForImport([](Tdm &, TTransaction *) { return 0; }, dm, &main);
     });
