@@ -7,9 +7,20 @@
 
 #include <QLocale>
 
+#include <algorithm>
+
 namespace {
 
 bool IsBlank(QChar c) { return c.unicode() <= u' '; }
+
+// Where c next occurs in line from position from, or -1. A plain search:
+// Qt's takes a detour through its general string search for every cell.
+qsizetype FindChar(QStringView line, QChar c, qsizetype from)
+{
+    const QChar *end = line.end();
+    const QChar *at = std::find(line.begin() + from, end, c);
+    return at == end ? -1 : at - line.begin();
+}
 
 // Walks the cells of a line and hands each cell's text on in pieces, telling
 // when a cell ends. A cell that starts with a double quote runs to the closing
@@ -23,7 +34,7 @@ template <typename Sink> void SplitCells(QStringView line, QChar separator, Sink
         if (i < size && line[i] == QLatin1Char('"')) {
             ++i;
             while (i < size) {
-                const qsizetype quote = line.indexOf(QLatin1Char('"'), i);
+                const qsizetype quote = FindChar(line, QLatin1Char('"'), i);
                 if (quote < 0) {
                     sink(line.sliced(i), false);
                     i = size;
@@ -39,7 +50,7 @@ template <typename Sink> void SplitCells(QStringView line, QChar separator, Sink
                 break;
             }
         }
-        qsizetype end = line.indexOf(separator, i);
+        qsizetype end = FindChar(line, separator, i);
         if (end < 0)
             end = size;
         sink(line.sliced(i, end - i), true);

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "import/date_helper.h"
 
+#include "import/number_text.h"
+
 #include <QLocale>
 
 #include <array>
@@ -78,7 +80,13 @@ bool ReadOrder(const QString &order, int &dayAt, int &monthAt, int &yearAt)
 {
     dayAt = monthAt = yearAt = -1;
     int position = 0;
-    for (const QStringView part : QStringView(order).split(QLatin1Char('/'))) {
+    // The parts between the "/", empty ones included, without making a list.
+    for (qsizetype from = 0; from <= order.size(); ++position) {
+        qsizetype slash = order.indexOf(QLatin1Char('/'), from);
+        if (slash < 0)
+            slash = order.size();
+        const QStringView part = QStringView(order).sliced(from, slash - from);
+        from = slash + 1;
         if (position < 3 && !part.isEmpty()) {
             const char16_t letter = part.front().toLower().unicode();
             int *slot = letter == u'd' ? &dayAt
@@ -88,7 +96,6 @@ bool ReadOrder(const QString &order, int &dayAt, int &monthAt, int &yearAt)
             if (slot && *slot < 0)
                 *slot = position;
         }
-        ++position;
     }
     return dayAt >= 0 && monthAt >= 0 && yearAt >= 0;
 }
@@ -100,18 +107,18 @@ bool TryOrder(const std::array<QStringView, 3> &parts, const QString &order, TDa
         return false;
 
     bool ok = false;
-    const int day = parts[static_cast<size_t>(dayAt)].toInt(&ok);
+    const int day = ReadInt(parts[static_cast<size_t>(dayAt)], &ok);
     if (!ok || day <= 0)
         return false;
 
-    int year = parts[static_cast<size_t>(yearAt)].toInt(&ok);
+    int year = ReadInt(parts[static_cast<size_t>(yearAt)], &ok);
     if (!ok || year < 0)
         return false;
     if (year < 100)
         year += year < 50 ? 2000 : 1900;
 
     const QStringView monthText = parts[static_cast<size_t>(monthAt)];
-    int month = monthText.toInt(&ok);
+    int month = ReadInt(monthText, &ok);
     if (!ok || month <= 0)
         month = TDateHelper::LocateMonth(monthText);
     if (month <= 0)

@@ -99,3 +99,19 @@ QString WithLocaleDecimalPoint(QString text)
 }
 
 char16_t LocaleDecimalPoint() { return NumberFormat().DecimalPoint; }
+
+int ReadInt(QStringView text, bool *ok)
+{
+    const qsizetype size = text.size();
+    if (size > 0 && size <= 9) {
+        int value = 0;
+        qsizetype i = 0;
+        for (; i < size && text[i] >= u'0' && text[i] <= u'9'; ++i)
+            value = value * 10 + (text[i].unicode() - u'0');
+        if (i == size) {
+            *ok = true;
+            return value;
+        }
+    }
+    return text.toInt(ok);
+}

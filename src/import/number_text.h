@@ -16,3 +16,7 @@ char16_t LocaleDecimalPoint();
 
 // Replaces the first "." by the locale's decimal separator when that is not ".".
 QString WithLocaleDecimalPoint(QString text);
+
+// Reads text as QStringView::toInt does, with a fast path for the usual plain
+// digits (one to nine of them); ok as toInt gives it.
+int ReadInt(QStringView text, bool *ok);

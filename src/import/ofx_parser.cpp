@@ -25,15 +25,8 @@ int ReadDateGroup(QStringView text, qsizetype from, qsizetype length)
 {
     if (from >= text.size())
         return 0;
-    const QStringView group = text.mid(from, length);
-    int digits = 0;
-    qsizetype read = 0;
-    for (; read < group.size() && group[read] >= u'0' && group[read] <= u'9'; ++read)
-        digits = digits * 10 + (group[read].unicode() - u'0');
-    if (read > 0 && read == group.size())
-        return digits; // the usual case, without the locale's number parser
     bool ok = false;
-    const int value = group.toInt(&ok);
+    const int value = ReadInt(text.mid(from, length), &ok);
     return ok ? value : 0;
 }
 
