@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "data/query.h"
 
+#include "data/storage_value.h"
 #include "schema/database.h"
 
 #include <QRegularExpression>
@@ -188,6 +189,11 @@ void TQuery::InternalOpen()
 }
 
 QVariant TQuery::storageValue(const TField &field, const QVariant &value) const
+{
+    return StorageValue(field, value);
+}
+
+QVariant StorageValue(const TField &field, const QVariant &value)
 {
     if (value.isNull())
         return QVariant();

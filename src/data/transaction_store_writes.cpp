@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Reading and writing stored transactions one by one or by date range.
 #include "data/data_module.h"
+#include "data/transaction_inserter.h"
 #include "schema/transaction_reference.h"
 
 #include <QScopeGuard>
@@ -22,22 +23,7 @@ const QString kMoneyDisplayFormat = QStringLiteral(",0.00;-,0.00; ");
 
 } // namespace
 
-int Tdm::AddTransactionToDB(TTransaction *t)
-{
-    if (!t)
-        return 0;
-    const std::unique_ptr<TQuery> row
-        = GetOneForUpdate(QStringLiteral("transactions"), QStringLiteral("tid"), 0);
-    if (!row)
-        return 0;
-    const TUndoStep step(History, TUndoKind::AddTransaction);
-    row->Append();
-    FillTransactionDataset(t, row.get(), false);
-    row->Post();
-    t->Id = row->FieldByName(QStringLiteral("tid"))->AsInteger();
-    Dirty = true;
-    return t->Id;
-}
+int Tdm::AddTransactionToDB(TTransaction *t) { return TTransactionInserter(*this).Add(t); }
 
 void Tdm::UpdateTransactionInDB(TTransaction *t)
 {

@@ -3,11 +3,14 @@
 #include "base/date_time.h"
 #include "base/utilities.h"
 #include "data/data_module.h"
+#include "data/transaction_inserter.h"
 #include "ui/dialogs/import_window.h"
 #include "ui/main_window/main_window.h"
 #include "ui/widgets/csv_export_steps.h"
 
 #include <QTabWidget>
+
+#include <memory>
 
 namespace {
 
@@ -43,8 +46,15 @@ void TfmMain::ImportTransactions()
     {
         // Learned patterns, added categories and stored rows: one step.
         const TUndoStep step(FDm.History, TUndoKind::Import);
+        // One prepared statement for all the rows, made with the first of them.
+        std::unique_ptr<TTransactionInserter> inserter;
         lastId = TfmImportTransactions::ShowForImport(
-            [](Tdm &dm, TTransaction *T) { return dm.AddTransactionToDB(T); }, FDm, this);
+            [&inserter](Tdm &dm, TTransaction *T) {
+                if (!inserter)
+                    inserter = std::make_unique<TTransactionInserter>(dm);
+                return inserter->Add(T);
+            },
+            FDm, this);
     }
     TfmImportTransactions::SetCategoryAdder(nullptr);
     // Patterns learned and categories added count even without new rows; a
