@@ -16,6 +16,7 @@
 #include "i18n/translator.h"
 #include "model/business_model.h"
 #include "ui/dialogs/about_dialog.h"
+#include "ui/dialogs/backup_browser_window.h"
 #include "ui/dialogs/backup_setup_dialog.h"
 #include "ui/dialogs/budget_file_manager.h"
 #include "ui/dialogs/bulk_delete_dialog.h"
@@ -411,6 +412,25 @@ void snapWindows(TGallery &gallery, Tdm &dm, TfmMain &main, const TSample &sampl
     gallery.Snap(QStringLiteral("backup-setup"), [&] {
         TBackupSettings settings;
         TfmBackupSetup::GetSettings(settings, &main);
+    });
+    // A backup, then the budget changes: one transaction goes, one changes, one comes.
+    dm.ReadBackupSettings(false);
+    dm.DoBackup(true);
+    main.ReloadAfterBudgetFileChange();
+    dm.dbConnection.Execute(
+        QStringLiteral("DELETE FROM transactions WHERE tid=(SELECT min(tid) FROM transactions)"));
+    dm.dbConnection.Execute(QStringLiteral(
+        "UPDATE transactions SET outflow=outflow+5 WHERE tid=(SELECT max(tid) FROM transactions)"));
+    addTransaction(dm, Today(), ttExpense, sample.Food, 23.4, QStringLiteral("Farmers' market"));
+    gallery.Snap(
+        QStringLiteral("backup-browser"), [&] { TfmBackupBrowser::ChooseBackup(dm, &main); });
+    gallery.Snap(QStringLiteral("backup-comparison"), [&] {
+        QTimer::singleShot(0, [] {
+            if (QWidget *window = QApplication::activeModalWidget())
+                if (auto *pages = window->findChild<QTabWidget *>(QStringLiteral("pcBackup")))
+                    pages->setCurrentIndex(1);
+        });
+        TfmBackupBrowser::ChooseBackup(dm, &main);
     });
     gallery.Snap(QStringLiteral("budget-file-manager"),
         [&] { TfmBudgetFileManager::GetBudgetFile(dm, dm.CurrentBudgetFile, &main); });

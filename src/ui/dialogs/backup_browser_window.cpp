@@ -164,10 +164,10 @@ TfmBackupBrowser::TfmBackupBrowser(Tdm &dm, QWidget *parent)
     FDifferences->FieldByName(QStringLiteral("now"))->DisplayLabel
         = FormatText(text(idNow), { QString() }).trimmed();
     const TTransactionColumnWidths widths = TransactionColumnWidths(font());
-    grComparison->SetColumns({ { QStringLiteral("kind"), 150 },
-        { QStringLiteral("tdate"), widths.Date }, { QStringLiteral("name"), 110 },
-        { QStringLiteral("notes"), 140 }, { QStringLiteral("inflow"), widths.Amount },
-        { QStringLiteral("outflow"), widths.Amount }, { QStringLiteral("now"), 200 } });
+    grComparison->SetColumns({ { QStringLiteral("kind"), 120 },
+        { QStringLiteral("tdate"), widths.Date }, { QStringLiteral("name"), 90 },
+        { QStringLiteral("notes"), 100 }, { QStringLiteral("inflow"), widths.Amount },
+        { QStringLiteral("outflow"), widths.Amount }, { QStringLiteral("now"), 130 } });
     grComparison->SetStretchField(QStringLiteral("now"));
     auto *comparisonLayout = new QVBoxLayout(comparisonPage);
     comparisonLayout->addWidget(lbComparison);
@@ -187,7 +187,7 @@ TfmBackupBrowser::TfmBackupBrowser(Tdm &dm, QWidget *parent)
     layout->addWidget(twBackups);
     layout->addWidget(pcBackup, 1);
     layout->addLayout(buttons);
-    resize(760, 560);
+    resize(800, 560);
 
     OnChooseFile = [this] {
         FDm.ReadBackupSettings(false);
