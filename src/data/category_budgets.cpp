@@ -367,6 +367,30 @@ void MakePlanEveryMonth(Tdm &dm, int categoryId, int year, int month)
     transaction.Commit();
 }
 
+void SetShownMonthPlan(Tdm &dm, int categoryId, int year, int month, std::optional<double> amount)
+{
+    if (!dm.CheckConnection() || month < 1 || month > 12 || year < 1)
+        return;
+    const TPlanStep step(dm);
+    const std::optional<double> everyMonth = EveryMonthPlan(dm, categoryId);
+    const bool own = HasMonthOverride(dm, categoryId, year, month);
+    if (!amount) {
+        writePlan(dm, categoryId, own ? year : 0, own ? month : 0, std::nullopt);
+        return;
+    }
+    const bool first = !everyMonth
+        && dm.dbConnection
+               .QueryValue(QStringLiteral("SELECT 1 FROM category_budgets WHERE catid=:catid"),
+                   { { QStringLiteral(":catid"), categoryId } })
+               .isNull();
+    if (first)
+        writePlan(dm, categoryId, 0, 0, amount);
+    else if (everyMonth && stored(*everyMonth) == stored(*amount))
+        writePlan(dm, categoryId, year, month, std::nullopt);
+    else
+        writePlan(dm, categoryId, year, month, amount);
+}
+
 void MoveCategoryPlans(Tdm &dm, int fromId, int toId)
 {
     if (toId <= 0 || toId == fromId) {

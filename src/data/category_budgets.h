@@ -62,6 +62,13 @@ void CopyPlansFromPreviousMonth(Tdm &dm, int year, int month);
 // That month's plan becomes the every-month plan, overrides of that category removed.
 void MakePlanEveryMonth(Tdm &dm, int categoryId, int year, int month);
 
+// The Categories page's edit of a month's plan, one undo step: a category's
+// first plan becomes its every-month plan; later ones are the month's own
+// (an amount equal to the every-month plan drops the month's own). No amount
+// removes the month's own plan, or, where the month shows the every-month
+// plan, that plan.
+void SetShownMonthPlan(Tdm &dm, int categoryId, int year, int month, std::optional<double> amount);
+
 // For the category store, inside its own transaction and undo step: a
 // replaced category's plans go to its replacement (each month planning what
 // both planned together); a deleted category's plans go with it.

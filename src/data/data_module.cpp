@@ -164,6 +164,16 @@ const QHash<int, QString> &defaultTexts()
             QStringLiteral("Pays the recurring transaction %s due %s. Ticked, it is stored as that "
                            "occurrence and the next date moves on, so processing does not add it "
                            "again.") },
+        { 30400, QStringLiteral("Budget") },
+        { 30401, QStringLiteral("Spent") },
+        { 30402, QStringLiteral("Left") },
+        { 30403, QStringLiteral("budget left:") },
+        { 30404, QStringLiteral("%s: budget %s, spent %s, left %s") },
+        { 30405, QStringLiteral("No group") },
+        { 30406,
+            QStringLiteral("Double-click or press F2 to set the shown month's plan. A category's "
+                           "first plan holds for every month; later ones change only the shown "
+                           "month. An empty box removes the plan.") },
         { 30450, QStringLiteral("Budget...") },
         { 30451, QStringLiteral("Budget") },
         { 30452, QStringLiteral("Budget against Actual") },

@@ -54,7 +54,12 @@ TQuery *Tdm::createCategorySummary(const QString &name, const QString &sql, bool
 TQuery *Tdm::createCategoriesSummary()
 {
     TQuery *query = createCategorySummary(
-        QStringLiteral("quCategories"), TotalsSql::Categories(false), /*withGroup=*/true);
+        QStringLiteral("quCategories"), TotalsSql::CategoriesWithPlans(false), /*withGroup=*/true);
+    // The shown month's plan: blank where a category has none, 0.00 for a plan of nothing.
+    query->AddField(QStringLiteral("budget"), TFieldType::ftBCD)->DisplayFormat
+        = QStringLiteral(",0.00;-,0.00;0.00");
+    for (const char *name : { "spent", "budgetleft" })
+        query->AddField(QLatin1String(name), TFieldType::ftBCD)->DisplayFormat = kMoneyFormat;
     query->FieldByName(QStringLiteral("ctypeid"))->OnGetText
         = [this](const TField &, const QVariant &value) { return GetCTypeIdName(value.toInt()); };
     query->OnFilterRecord = [this](TDataSet &D) { return quCategoriesFilterRecord(D); };

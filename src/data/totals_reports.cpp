@@ -62,7 +62,7 @@ void Tdm::prepareMonthTotals()
     if (available == FMonthTotals)
         return;
     FMonthTotals = available;
-    quCategories->SetSQL(TotalsSql::Categories(available));
+    quCategories->SetSQL(TotalsSql::CategoriesWithPlans(available));
     quCategoriesColor->SetSQL(TotalsSql::CategoriesColor(available));
     quMonthlyReport->SetSQL(TotalsSql::MonthlyReport(available));
     quLast12MonthsReport->SetSQL(TotalsSql::MonthlyReport(available));
@@ -76,7 +76,8 @@ void Tdm::applyTotalsTexts()
     static const std::pair<const char *, int> labels[]
         = { { "ctypeid", 30011 }, { "groupname", 30010 }, { "name", 30004 }, { "tcount", 30012 },
               { "inflow", 30006 }, { "outflow", 30007 }, { "inflowYTD", 30043 },
-              { "outflowYTD", 30045 }, { "YTDNet", 30044 }, { "ym", 30008 } };
+              { "outflowYTD", 30045 }, { "YTDNet", 30044 }, { "ym", 30008 }, { "budget", 30400 },
+              { "spent", 30401 }, { "budgetleft", 30402 } };
     for (TQuery *query : { quCategories, quCategoriesColor, quMonthlyReport, quLast12MonthsReport,
              quCategoriesReport, quRunTotalReport })
         for (const auto &[name, id] : labels)

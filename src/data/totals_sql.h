@@ -64,6 +64,27 @@ inline QString Categories(bool fromMonthTotals)
         QStringLiteral("group by a.catid"), fromMonthTotals);
 }
 
+// The Categories page's summary with the plan of the shown month (the
+// month of from_date1: its own plan, else the every-month plan), what was
+// spent of it (received, for income; refunds come back in) and what is left.
+inline QString CategoriesWithPlans(bool fromMonthTotals)
+{
+    const QString actual
+        = QStringLiteral("iif(s.ctypeid=2, s.inflow-s.outflow, s.outflow-s.inflow)");
+    return Lines({
+        QStringLiteral("select s.*, p.amount as budget, %1 as spent, p.amount-%1 as budgetleft "
+                       "from (")
+            .arg(actual),
+        Categories(fromMonthTotals),
+        QStringLiteral(") as s left join (select catid, ifnull(max(iif(byear>0, amount, null)), "
+                       "max(iif(byear=0, amount, null))) as amount from category_budgets where "
+                       "(byear=0 and bmonth=0) or (byear=cast(substr(:from_date1,1,4) as integer) "
+                       "and bmonth=cast(substr(:from_date1,6,2) as integer)) group by catid) as p "
+                       "on p.catid=s.catid"),
+        QStringLiteral("order by s.catid"),
+    });
+}
+
 inline QString CategoriesColor(bool fromMonthTotals)
 {
     return CategorySummary(

@@ -159,6 +159,34 @@ TEST_F(CategoryBudgets, OverridesComeAndGoBesideTheEveryMonthPlan)
     EXPECT_EQ(planRows(), 1);
 }
 
+TEST_F(CategoryBudgets, ThePagesFirstPlanHoldsForEveryMonthAndLaterOnesForTheirMonth)
+{
+    struct Step {
+        int month;
+        std::optional<double> amount;
+        std::optional<double> everyMonth, march, april;
+    };
+    const Step steps[] = {
+        { 3, 100, 100, 100, 100 }, // the first plan holds for every month
+        { 3, 80, 100, 80, 100 }, // a later one is the month's own
+        { 3, 100, 100, 100, 100 }, // back to the every-month amount: the month's own goes
+        { 4, 60, 100, 100, 60 },
+        { 4, std::nullopt, 100, 100, 100 }, // empty: the month's own plan goes
+        { 3, std::nullopt, std::nullopt, std::nullopt, std::nullopt }, // then the every-month one
+    };
+    for (const Step &s : steps) {
+        SetShownMonthPlan(dm(), kFood, 2026, s.month, s.amount);
+        EXPECT_EQ(EveryMonthPlan(dm(), kFood), s.everyMonth);
+        EXPECT_EQ(PlannedAmount(dm(), kFood, 2026, 3), s.march);
+        EXPECT_EQ(PlannedAmount(dm(), kFood, 2026, 4), s.april);
+    }
+    // A category with only months of its own gets another month of its own.
+    SetMonthPlan(dm(), kRent, 2026, 1, 700);
+    SetShownMonthPlan(dm(), kRent, 2026, 2, 750);
+    EXPECT_EQ(EveryMonthPlan(dm(), kRent), std::nullopt);
+    EXPECT_EQ(PlannedAmount(dm(), kRent, 2026, 2), 750);
+}
+
 TEST_F(CategoryBudgets, CopyAndFillSetMonthPlans)
 {
     SetEveryMonthPlan(dm(), kRent, 800);

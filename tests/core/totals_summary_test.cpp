@@ -109,7 +109,8 @@ TEST_F(SummaryTest, SummaryColumnsCarryTheirLabelsFormatsAndTags)
         { "backcolor", "backcolor", 0, false }, { "tcount", "Count", 0, true },
         { "inflow", "In", 0, true }, { "outflow", "Out", 0, true },
         { "inflowYTD", "YTD In", 100, true }, { "outflowYTD", "YTD Out", 100, true },
-        { "YTDNet", "YTD Net", 100, true } };
+        { "YTDNet", "YTD Net", 100, true }, { "budget", "Budget", 0, true },
+        { "spent", "Spent", 0, true }, { "budgetleft", "Left", 0, true } };
     ASSERT_EQ(summary->FieldCount(), static_cast<int>(std::size(columns)));
     for (const Column &c : columns) {
         const TField *field = summary->FieldByName(QLatin1String(c.name));

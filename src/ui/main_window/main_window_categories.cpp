@@ -307,6 +307,9 @@ void TfmMain::categoriesDoubleClicked(int recNo)
         return;
     const int fieldIndex = grCategories->FieldIndexOfColumn(grCategories->currentIndex().column());
     const TField *field = fieldIndex >= 0 ? summary->Fields(fieldIndex) : nullptr;
+    // The Budget cell opens its number box instead.
+    if (field && field->FieldName() == QLatin1String("budget"))
+        return;
     if (field && field->Tag == kYearToDateTag) {
         sbShowTransactionsThisYear->click();
         return;

@@ -2,6 +2,7 @@
 // The four pages of the main window: tool bars, search boxes, grids and charts.
 #include "data/data_module.h"
 #include "ui/main_window/budget_commands.h"
+#include "ui/main_window/category_budget_columns.h"
 #include "ui/main_window/main_window.h"
 #include "ui/main_window/main_window_text_ids.h"
 #include "ui/widgets/data_grid.h"
@@ -253,7 +254,9 @@ void TfmMain::buildCategoriesPage()
     grCategories->SetColumns({ { QStringLiteral("ctypeid"), 76 }, { QStringLiteral("name"), 164 },
         { QStringLiteral("groupname"), 70 }, { QStringLiteral("tcount"), 44 },
         { QStringLiteral("inflow"), 57 }, { QStringLiteral("outflow"), 53 },
-        { QStringLiteral("inflowYTD"), 70 }, { QStringLiteral("outflowYTD"), 70 },
+        { QStringLiteral("budget"), 60 }, { QStringLiteral("spent"), 60 },
+        { QStringLiteral("budgetleft"), 70 }, { QStringLiteral("inflowYTD"), 70 },
+        { QStringLiteral("outflowYTD"), 70 },
         { QStringLiteral("YTDNet"), 70 } });
     grCategories->SetStretchField(QStringLiteral("name"));
     bindText(Type, [this](const QString &text) {
@@ -307,7 +310,9 @@ void TfmMain::buildCategoriesPage()
     bottom->addWidget(ToolBar3);
     bottom->addWidget(Splitter2, 1);
 
-    Splitter1->addWidget(grCategories);
+    Splitter1->addWidget(InstallCategoryBudgets(
+        FDm, grCategories,
+        [this] { MarkDirty(DirtyFlag::Categories | DirtyFlag::Overview, true); }, Splitter1));
     Splitter1->addWidget(paCategoriesBottom);
     Splitter1->setStretchFactor(0, 1);
     Splitter1->setStretchFactor(1, 0);

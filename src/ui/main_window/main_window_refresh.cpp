@@ -5,6 +5,7 @@
 #include "base/utilities.h"
 #include "data/data_module.h"
 #include "ui/dialogs/budget_file_manager.h"
+#include "ui/main_window/category_budget_columns.h"
 #include "ui/main_window/main_window.h"
 #include "ui/main_window/main_window_text_ids.h"
 #include "ui/widgets/category_combo_box.h"
@@ -62,6 +63,8 @@ void TfmMain::ShowActualTotals()
 {
     FDm.RefreshActualTotals();
     FTotals->ShowActualTotals(FDm);
+    if (auto *budgetLeft = findChild<TBudgetLeftPanel *>())
+        budgetLeft->ShowBudgetLeft(FDm);
     // The day's figures come from the same pass.
     ShowDayLine();
 }

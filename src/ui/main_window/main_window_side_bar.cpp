@@ -5,6 +5,7 @@
 #include "base/user_hooks.h"
 #include "base/utilities.h"
 #include "data/data_module.h"
+#include "ui/main_window/category_budget_columns.h"
 #include "ui/main_window/main_window.h"
 #include "ui/main_window/main_window_text_ids.h"
 #include "ui/widgets/calc_edit.h"
@@ -78,6 +79,7 @@ QWidget *TfmMain::buildSideBar()
 
     column->addWidget(FTotals->ActualTotals());
     column->addWidget(FTotals->ExpectedTotals());
+    column->addWidget(new TBudgetLeftPanel(paSideBar));
     column->addWidget(FTotals->RunningTotal());
     column->addStretch(1);
     return paSideBar;
