@@ -110,7 +110,7 @@ TCSVReader::TDateResult TCSVReader::ReadDate(TParsedTransaction &t)
         t.SetDate(Today());
         return TDateResult::Read;
     }
-    if (fitted.compare(FDateFormat, Qt::CaseInsensitive) != 0) {
+    if (fitted != FDateFormat && fitted.compare(FDateFormat, Qt::CaseInsensitive) != 0) {
         FDateFormat = fitted;
         if (++FOrderChanges <= 2)
             return TDateResult::Restart;

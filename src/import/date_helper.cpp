@@ -5,6 +5,7 @@
 
 #include <QLocale>
 
+#include <algorithm>
 #include <array>
 
 namespace {
@@ -28,13 +29,18 @@ bool IsBlank(QChar c) { return c.unicode() <= u' '; }
 // are exactly three parts.
 bool SplitDateParts(QStringView s, std::array<QStringView, 3> &parts)
 {
-    const QStringList &separators = TDateHelper::GetDateSeparators();
-    auto isSeparator = [&separators](QChar c) {
-        for (const QString &separator : separators) {
-            if (!separator.isEmpty() && separator.front() == c)
-                return true;
+    // Separators are never digits, which make up most of a date.
+    static const QString separators = [] {
+        QString first;
+        for (const QString &separator : TDateHelper::GetDateSeparators()) {
+            if (!separator.isEmpty())
+                first += separator.front();
         }
-        return false;
+        return first;
+    }();
+    auto isSeparator = [](QChar c) {
+        return !(c >= u'0' && c <= u'9')
+            && std::find(separators.begin(), separators.end(), c) != separators.end();
     };
 
     int count = 0;
@@ -205,7 +211,8 @@ bool TDateHelper::ConvertDate(
 
     qsizetype start = 0;
     for (qsizetype i = 0; i < dateFormats.size(); ++i) {
-        if (dateFormats[i].compare(aDateFormat, Qt::CaseInsensitive) == 0) {
+        if (dateFormats[i] == aDateFormat
+            || dateFormats[i].compare(aDateFormat, Qt::CaseInsensitive) == 0) {
             start = i;
             break;
         }

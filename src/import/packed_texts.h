@@ -9,7 +9,6 @@
 #include <QString>
 #include <QStringView>
 
-#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstring>
@@ -62,20 +61,16 @@ private:
     void Build(std::array<QAnyStringView, Count> texts)
     {
         std::array<QString, Count> converted; // kept as Latin-1 or UTF-16 only, never UTF-8
-        bool wide = false;
         std::uint64_t total = 0;
         for (int i = 0; i < Count; ++i) {
             bool utf8 = false;
             texts[i].visit([&](auto text) {
-                if constexpr (std::is_same_v<decltype(text), QStringView>)
-                    wide = wide || !FitsLatin1(text);
-                else if constexpr (!std::is_same_v<decltype(text), QLatin1StringView>)
-                    utf8 = true;
+                utf8 = !std::is_same_v<decltype(text),
+                           QStringView> && !std::is_same_v<decltype(text), QLatin1StringView>;
             });
             if (utf8) {
                 converted[i] = texts[i].toString();
                 texts[i] = converted[i];
-                wide = wide || !FitsLatin1(converted[i]);
             }
             total += std::uint64_t(texts[i].size());
         }
@@ -83,6 +78,14 @@ private:
             FBlock.reset();
             return;
         }
+        // One byte a character is tried first; a character beyond Latin-1
+        // found while copying makes it two.
+        if (!BuildBlock(texts, total, false))
+            BuildBlock(texts, total, true);
+    }
+
+    bool BuildBlock(const std::array<QAnyStringView, Count> &texts, std::uint64_t total, bool wide)
+    {
         const std::size_t words = kHeader + (total * (wide ? 2 : 1) + 3) / 4;
         std::unique_ptr<std::uint32_t[]> block(new std::uint32_t[words]);
         block[0] = wide ? kWideFlag : 0;
@@ -93,10 +96,11 @@ private:
             block[1 + i] = end;
             if (wide)
                 CopyWide(texts[i], reinterpret_cast<char16_t *>(block.get() + kHeader) + at);
-            else
-                CopyLatin1(texts[i], reinterpret_cast<char *>(block.get() + kHeader) + at);
+            else if (!CopyLatin1(texts[i], reinterpret_cast<char *>(block.get() + kHeader) + at))
+                return false;
         }
         FBlock = std::move(block);
+        return true;
     }
 
     bool Wide() const { return FBlock[0] & kWideFlag; }
@@ -108,24 +112,25 @@ private:
         return reinterpret_cast<const char16_t *>(FBlock.get() + kHeader);
     }
 
-    static bool FitsLatin1(QStringView text)
-    {
-        return std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x100; });
-    }
-    // Only texts that fit Latin-1 are copied here. The texts are the block's own,
-    // one byte or two a character, or the new value; never UTF-8.
-    static void CopyLatin1(QAnyStringView text, char *out)
+    // False when a character does not fit Latin-1. The texts are the block's
+    // own, one byte or two a character, or new values; never UTF-8.
+    static bool CopyLatin1(QAnyStringView text, char *out)
     {
         if (text.isEmpty())
-            return; // an empty view may have no data at all
-        text.visit([out](auto view) {
+            return true; // an empty view may have no data at all
+        bool fits = true;
+        text.visit([out, &fits](auto view) {
             if constexpr (std::is_same_v<decltype(view), QLatin1StringView>) {
                 std::memcpy(out, view.data(), std::size_t(view.size()));
             } else if constexpr (std::is_same_v<decltype(view), QStringView>) {
-                for (qsizetype i = 0; i < view.size(); ++i)
-                    out[i] = char(view[i].unicode());
+                for (qsizetype i = 0; i < view.size() && fits; ++i) {
+                    const char16_t c = view[i].unicode();
+                    fits = c < 0x100;
+                    out[i] = char(c);
+                }
             }
         });
+        return fits;
     }
     static void CopyWide(QAnyStringView text, char16_t *out)
     {

@@ -362,7 +362,7 @@ TQIFReader::TLineResult TQIFReader::ApplyDate(QStringView text)
         FCurrent->SetDate(Today());
         return TLineResult::Next;
     }
-    if (fitted.compare(FDateFormat, Qt::CaseInsensitive) != 0) {
+    if (fitted != FDateFormat && fitted.compare(FDateFormat, Qt::CaseInsensitive) != 0) {
         FDateFormat = fitted;
         if (++FOrderChanges <= 2)
             return TLineResult::Restart;

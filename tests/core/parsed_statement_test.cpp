@@ -62,6 +62,21 @@ TEST(ParsedTransaction, TextsKeepTheirValuesWhateverTheOrderAndCharacters)
     EXPECT_EQ(t.Notes(), QString());
     t.SetRawCategory(QStringLiteral("Food"));
     EXPECT_EQ(t.Notes(), QStringLiteral("Food"));
+
+    // All at once, as the readers store them: a character beyond Latin-1 met
+    // after plain texts, and UTF-8 bytes.
+    TParsedTransaction all;
+    TParsedTransaction::TTexts texts;
+    texts.Memo = u"plain";
+    texts.Payee = euro;
+    texts.Reference = "na\xC3\xAFve";
+    all.SetTexts(texts);
+    EXPECT_TRUE(all.isTouched());
+    EXPECT_EQ(all.Memo(), QStringLiteral("plain"));
+    EXPECT_EQ(all.Payee(), euro);
+    EXPECT_EQ(all.Reference(), QString::fromUtf8("na\xC3\xAFve"));
+    EXPECT_EQ(all.CheckNum(), QString());
+    EXPECT_EQ(all.Notes(), euro + QStringLiteral(": plain"));
 }
 
 TEST(ParsedTransaction, EverySetterMarksTheTransactionTouched)
