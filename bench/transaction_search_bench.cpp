@@ -1,17 +1,21 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Finding transactions over a whole budget file of 1 000 000 transactions,
 // plain and protected: what the find window does for each search text typed,
-// from the query to the found rows with their count and sums.
+// from the query to the found rows with their count and sums; through the
+// word index and, for comparison, reading every transaction.
 #include "base/user_hooks.h"
 #include "budget_generator.h"
 #include "data/data_module.h"
 #include "data/query.h"
 #include "data/transaction_search.h"
+#include "data/transaction_words.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
+#include <cstdio>
 #include <map>
 #include <memory>
 
@@ -59,6 +63,14 @@ private:
         FDm->InitData();
         if (!FDm->CheckConnection())
             throw std::runtime_error("cannot open the generated budget file");
+        // The word index is built once, on the first search of a file; its
+        // time is shown apart from the searches'.
+        QElapsedTimer timer;
+        timer.start();
+        if (!PrepareTransactionWords(FDm->dbConnection))
+            throw std::runtime_error("the file cannot take the word index");
+        std::fprintf(stderr, "word index of the %s file ready in %lld ms\n",
+            encrypted ? "protected" : "plain", static_cast<long long>(timer.elapsed()));
     }
 
     BenchHooks FHooks;
@@ -72,6 +84,7 @@ void FindText(benchmark::State &state)
     Tdm &dm = Budgets::Get(state.range(1) != 0);
     TTransactionSearch search;
     search.Text = QString::fromLatin1(kTexts[state.range(0)]);
+    search.UseWordIndex = state.range(2) != 0;
     state.SetLabel(kTexts[state.range(0)]);
     int found = 0;
     for (auto _ : state) {
@@ -85,8 +98,8 @@ void FindText(benchmark::State &state)
 } // namespace
 
 BENCHMARK(FindText)
-    ->ArgsProduct({ { 0, 1, 2 }, { 0, 1 } })
-    ->ArgNames({ "text", "protected" })
+    ->ArgsProduct({ { 0, 1, 2 }, { 0, 1 }, { 1, 0 } })
+    ->ArgNames({ "text", "protected", "index" })
     ->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)

@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The Edit menu: undo and redo of the steps of the open budget file, and
-// showing the user where a step took effect.
+// The Edit menu: undo and redo of the steps of the open budget file,
+// showing the user where a step took effect, and finding in all transactions.
 #include "base/utilities.h"
 #include "data/data_module.h"
+#include "ui/main_window/find_transactions_command.h"
 #include "ui/main_window/main_window.h"
 #include "ui/widgets/dialog_helpers.h"
 
@@ -20,6 +21,7 @@ constexpr int kUndoNamedText = 30201;
 constexpr int kRedoNamedText = 30202;
 constexpr int kUndoText = 30203;
 constexpr int kRedoText = 30204;
+constexpr int kFindInAllText = 30500;
 // How long the reason a history ended stays in the status area.
 constexpr int kEndNoticeMs = 15000;
 
@@ -37,6 +39,11 @@ void TfmMain::buildEditMenu()
     mnRedo->setObjectName(QStringLiteral("mnRedo"));
     mnRedo->setShortcuts(
         { QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z) });
+    Edit1->addSeparator();
+    QAction *findAll = Edit1->addAction(QString());
+    findAll->setObjectName(QStringLiteral("mnFindInAllTransactions"));
+    findAll->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F));
+    connect(findAll, &QAction::triggered, this, [this] { ShowFindTransactions(*this); });
     connect(mnUndo, &QAction::triggered, this, [this] { takeUndoStep(false); });
     connect(mnRedo, &QAction::triggered, this, [this] { takeUndoStep(true); });
     // Changes recorded outside a command become a step before the menu shows.
@@ -62,6 +69,10 @@ void TfmMain::updateEditMenu()
     mnRedo->setText(redo
             ? FormatText(FDm.Text(kRedoNamedText), { MenuLabel(FDm.UndoStepName(*redo)) })
             : FDm.Text(kRedoText));
+    if (auto *findAll = Edit1->findChild<QAction *>(QStringLiteral("mnFindInAllTransactions"))) {
+        findAll->setText(FDm.Text(kFindInAllText));
+        findAll->setEnabled(FDm.CheckConnection());
+    }
     mnUndo->setEnabled(undo && FDm.CheckConnection());
     mnRedo->setEnabled(redo && FDm.CheckConnection());
 }
