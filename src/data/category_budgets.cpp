@@ -293,13 +293,10 @@ std::vector<std::vector<TBudgetLine>> BudgetYear(Tdm &dm, int year)
 
 std::optional<double> ExpensePlanLeft(Tdm &dm, int year, int month)
 {
-    const TPlanAgainstActual plan = ExpensePlanAgainstActual(dm, year, month);
-    if (!plan.HasPlan)
-        return std::nullopt;
-    double left = 0;
+    std::optional<double> left;
     for (const TBudgetLine &line : BudgetMonth(dm, year, month))
         if (line.CategoryType == ctpExpense && line.Planned)
-            left += line.Left();
+            left = left.value_or(0) + line.Left();
     return left;
 }
 
