@@ -9,11 +9,11 @@
 
 #include <stdexcept>
 
-TLargeBudgetCopy::TLargeBudgetCopy(int transactions)
+TLargeBudgetCopy::TLargeBudgetCopy(int transactions, int months)
 {
     InstallUserHooks(&FHooks);
     const QString copy = FilePath(QStringLiteral("budget.hlgf"));
-    if (!QFile::copy(GeneratedBudgetFile(transactions, false), copy))
+    if (!QFile::copy(GeneratedBudgetFile(transactions, false, months), copy))
         throw std::runtime_error("cannot copy the generated budget file");
     FDm = std::make_unique<Tdm>(
         TDataModuleOptions { FilePath(QStringLiteral("settings.ini")), false });

@@ -13,7 +13,8 @@ class Tdm;
 
 class TLargeBudgetCopy {
 public:
-    explicit TLargeBudgetCopy(int transactions);
+    // months: how many months of history the generated file spreads them over.
+    explicit TLargeBudgetCopy(int transactions, int months = 240);
     ~TLargeBudgetCopy();
     TLargeBudgetCopy(const TLargeBudgetCopy &) = delete;
     TLargeBudgetCopy &operator=(const TLargeBudgetCopy &) = delete;

@@ -58,7 +58,7 @@ public:
         QElapsedTimer timer;
         timer.start();
         Action(action)->trigger();
-        QCoreApplication::processEvents();
+        ProcessUntilIdle();
         return timer.nsecsElapsed() / 1e9;
     }
 };
@@ -108,7 +108,7 @@ void UndoRedoImport(benchmark::State &state)
     double slowest = 0;
     for (auto _ : state) {
         bench.Import();
-        QCoreApplication::processEvents();
+        ProcessUntilIdle();
         const double undoTime = bench.Take("mnUndo");
         const double redoTime = bench.Take("mnRedo");
         const double seconds = redo ? redoTime : undoTime;

@@ -1,28 +1,69 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// What the benchmarks of windows share: a main window on a large budget file,
-// the one object a run keeps (made on first use, released before the
-// application object ends) and a main that runs them offscreen with a
-// throw-away home.
+// What the benchmarks of windows share: running the event loop until it is
+// idle, a main window on a large budget file, the one object a run keeps (made
+// on first use, released before the application object ends) and a main that
+// runs them offscreen with a throw-away home.
 #pragma once
 
 #include "large_budget.h"
 #include "ui/main_window/main_window.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 #include <memory>
 
+// Counts every event the application delivers, posted or sent.
+class TEventCounter : public QObject {
+public:
+    TEventCounter()
+        : QObject(QCoreApplication::instance())
+    {
+        parent()->installEventFilter(this);
+    }
+    quint64 Count = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *) override
+    {
+        ++Count;
+        return false;
+    }
+};
+
+// Runs the event loop until a pass delivers no event: no posted event is left
+// and no timer is due. A change's work takes several passes (a queued signal
+// posts a refresh, the refresh calls update(), which posts an UpdateRequest
+// whose handling paints and flushes the backing store), so one
+// processEvents() after a click stops half-way. Qt 6 has no hasPendingEvents()
+// and processEvents() returns nothing, so a pass counts the events the
+// application delivered. Timers not yet due (a cursor's blink) are not
+// waited for. Returns the passes that did work.
+inline int ProcessUntilIdle()
+{
+    // Goes with the application object.
+    static TEventCounter *counter = new TEventCounter;
+    int passes = 0;
+    for (;;) {
+        const quint64 before = counter->Count;
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+        if (counter->Count == before)
+            return passes;
+        ++passes;
+    }
+}
+
 // The main window, shown offscreen, on a copy of a generated budget file.
 class TLargeBudgetWindow {
 public:
-    explicit TLargeBudgetWindow(int transactions)
-        : FBudget(transactions)
+    explicit TLargeBudgetWindow(int transactions, int months = 240)
+        : FBudget(transactions, months)
         , FWindow(std::make_unique<TfmMain>(FBudget.Dm()))
     {
         FWindow->show();
-        QCoreApplication::processEvents();
+        ProcessUntilIdle();
     }
 
     Tdm &Dm() { return FBudget.Dm(); }
