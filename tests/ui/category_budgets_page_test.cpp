@@ -51,7 +51,7 @@ QColor barAt(TDataGrid *grid, int row)
     grid->scrollTo(index);
     const QRect cell = grid->visualRect(index);
     const QImage image = grid->viewport()->grab().toImage();
-    return image.pixelColor(cell.left() + 5, cell.bottom() - 3);
+    return image.pixelColor(cell.left() + 5, cell.bottom() - 2);
 }
 
 } // namespace
@@ -147,7 +147,9 @@ void TCategoryBudgetsPageTest::barTurnsFromGreenToAmberToRed()
     f.AddTransaction(DayOfThisMonth(2), ttExpense, food, 50);
     f.AddTransaction(DayOfThisMonth(2), ttExpense, rent, 90);
     f.AddTransaction(DayOfThisMonth(2), ttExpense, fun, 120);
-    for (int id : { food, rent, fun })
+    const int salary = f.AddCategory(QStringLiteral("Salary"), ctpIncome);
+    f.AddTransaction(DayOfThisMonth(2), ttIncome, salary, 120);
+    for (int id : { food, rent, fun, salary })
         SetEveryMonthPlan(f.dm(), id, 100);
     TTestMainWindow &w = f.Open();
     w.SelectPage(2);
@@ -162,6 +164,8 @@ void TCategoryBudgetsPageTest::barTurnsFromGreenToAmberToRed()
     QCOMPARE(barAt(grid, rowOf(food)), QColor(0x8B, 0xC3, 0x4A));
     QCOMPARE(barAt(grid, rowOf(rent)), QColor(0xF2, 0xB8, 0x4B));
     QCOMPARE(barAt(grid, rowOf(fun)), QColor(0xE5, 0x73, 0x73));
+    // Receiving more than planned is no warning.
+    QCOMPARE(barAt(grid, rowOf(salary)), QColor(0x8B, 0xC3, 0x4A));
 }
 
 HL_QTEST_MAIN(TCategoryBudgetsPageTest)

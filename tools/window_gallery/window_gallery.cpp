@@ -12,6 +12,7 @@
 #include "base/settings_store.h"
 #include "base/user_hooks.h"
 #include "base/utilities.h"
+#include "data/category_budgets.h"
 #include "data/data_module.h"
 #include "i18n/translator.h"
 #include "model/business_model.h"
@@ -287,6 +288,12 @@ TSample fillBudget(Tdm &dm)
         addTransaction(dm, day(10), ttRefund, s.Food, 4.5, QStringLiteral("Bottle deposit"));
         addTransaction(dm, day(11), ttIncome, interest, 0.37, QString());
     }
+
+    // Plans: food well within, transport nearly used up, rent overspent.
+    SetEveryMonthPlan(dm, s.Food, 1500);
+    SetEveryMonthPlan(dm, transport, 100);
+    SetEveryMonthPlan(dm, s.Rent, 12000);
+    SetEveryMonthPlan(dm, s.Salary, 48000);
 
     constexpr int kMonthly = 4;
     constexpr int kAtRandom = 6;

@@ -64,7 +64,8 @@ public:
         const double planned = plan.toDouble();
         const double actual = data->ValueAt(index.row(), spent).toDouble();
         const double used = planned > 0 ? std::max(0.0, actual / planned) : (actual > 0 ? 2 : 0);
-        const QRect area = option.rect.adjusted(3, option.rect.height() - 6, -3, -2);
+        // A thin strip along the cell's foot, clear of the figures.
+        const QRect area = option.rect.adjusted(3, option.rect.height() - 4, -3, -1);
         painter->save();
         painter->setPen(Qt::NoPen);
         painter->setBrush(QColor(0, 0, 0, 28));
@@ -73,7 +74,11 @@ public:
         filled.setWidth(static_cast<int>(std::lround(area.width() * std::min(used, 1.0))));
         if (layoutDirectionOf() == Qt::RightToLeft)
             filled.moveRight(area.right());
-        painter->setBrush(barColor(used));
+        // Receiving more than an income plan is no warning.
+        const bool income
+            = data->ValueAt(index.row(), data->FieldIndex(QStringLiteral("ctypeid"))).toInt()
+            == ctpIncome;
+        painter->setBrush(barColor(income ? 0 : used));
         if (filled.width() > 0)
             painter->drawRoundedRect(filled, 2, 2);
         painter->restore();
@@ -216,8 +221,8 @@ private:
     TBudgetEditor *FEditor;
 };
 
-// Per group: the plans of its categories that have one, what they spent and
-// what is left; only groups with a plan are named.
+// Per group: the plans of its expense categories that have one, what they
+// spent and what is left; only groups with such a plan are named.
 QString groupTotalsText(Tdm &dm, TDataSet &data)
 {
     struct TSums {
@@ -228,11 +233,12 @@ QString groupTotalsText(Tdm &dm, TDataSet &data)
     const int budget = data.FieldIndex(kBudget);
     const int spent = data.FieldIndex(kSpent);
     const int group = data.FieldIndex(QStringLiteral("groupname"));
-    if (budget < 0 || spent < 0 || group < 0)
+    const int type = data.FieldIndex(QStringLiteral("ctypeid"));
+    if (budget < 0 || spent < 0 || group < 0 || type < 0)
         return QString();
     for (int row = 0; row < data.RecordCount(); ++row) {
         const QVariant plan = data.ValueAt(row, budget);
-        if (plan.isNull())
+        if (plan.isNull() || data.ValueAt(row, type).toInt() != ctpExpense)
             continue;
         QString name = data.ValueAt(row, group).toString().trimmed();
         if (name.isEmpty())
