@@ -574,6 +574,42 @@ private slots:
         QCOMPARE(import.Stored(), 4);
     }
 
+    // A row the file seems to hold that the user ticks anyway is stored and
+    // counted as stored, whether it was known as a look-alike or by its
+    // fingerprint; only the unticked ones are skipped.
+    void aKnownRowTickedAnywayCountsAsStored()
+    {
+        TGuessedCsvColumns columns;
+        TImport import;
+        TTransaction coffee;
+        coffee.Date = EncodeDate(2024, 3, 9);
+        coffee.TransactionType = ttExpense;
+        coffee.AmountOut = 4.5;
+        coffee.Notes = QStringLiteral("Coffee Shop");
+        import.dm().AddTransactionToDB(&coffee);
+        const QString file = writeFile(QStringLiteral("k.csv"),
+            csvStatement({ "03/10/2024,COFFEE SHOP,-4.50", "03/11/2024,BOOKS,-9.00" }));
+        TfmImportTransactions &w = *import.window;
+        w.ShowFile(file);
+        QCOMPARE(w.RowMatch(0).Kind, TMatchKind::Likely);
+        w.SetRowTicked(0, true);
+        w.AddImportedTransactions(storeRow);
+        QCOMPARE(import.Stored(), 3);
+        QCOMPARE(w.Summary().Stored, 2);
+        QCOMPARE(w.Summary().AlreadyInBudget, 0);
+        QCOMPARE(w.Summary().LeftUnticked, 0);
+
+        TfmImportTransactions again(import.dm());
+        again.ShowFile(file);
+        QCOMPARE(again.RowMatch(1).Kind, TMatchKind::Imported);
+        again.SetRowTicked(1, true);
+        again.AddImportedTransactions(storeRow);
+        QCOMPARE(import.Stored(), 4);
+        QCOMPARE(again.Summary().Stored, 1);
+        QCOMPARE(again.Summary().AlreadyInBudget, 1);
+        QCOMPARE(again.Summary().LeftUnticked, 0);
+    }
+
     void theCategoryMenuListsExpensesThenIncomesThenAddNew()
     {
         TImport import;

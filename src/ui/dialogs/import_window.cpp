@@ -399,16 +399,17 @@ int TfmImportTransactions::AddImportedTransactions(const TAddTransProc &AddTrans
     }
     // A statement entry is its row, or a whole with its parts.
     for (int row = 0; row < RowCount(); row += 1 + FSplits[row].Parts) {
-        if (FRows[row] && FRows[row]->AlreadyAdded == aaInFile) {
-            ++FSummary.AlreadyInBudget;
-            continue;
-        }
         const int parts = FSplits[row].Parts;
         if (IsRowTicked(row))
             continue;
         int untickedParts = 0;
         for (int part = row + 1; part <= row + parts; ++part)
             untickedParts += IsRowTicked(part) ? 0 : 1;
+        // A known entry is skipped only when nothing of it was ticked.
+        if (FRows[row] && FRows[row]->AlreadyAdded == aaInFile && untickedParts == parts) {
+            ++FSummary.AlreadyInBudget;
+            continue;
+        }
         // Nothing of it ticked is one entry left out; else the parts left out.
         FSummary.LeftUnticked += untickedParts == parts ? 1 : untickedParts;
     }
