@@ -74,6 +74,7 @@ private:
 
 int TCSVReader::Run()
 {
+    const TNumberFormatPin numbers;
     const TLoadEndReport endReport(FLoadCallback);
     ReportLoad(FLoadCallback, lmStart, 0);
     auto account = std::make_shared<TParsedAccount>(FFileName);

@@ -13,11 +13,15 @@ struct TNumberFormat {
     char16_t DecimalPoint = u'.';
 };
 
+thread_local int gPins = 0; // TNumberFormatPin objects alive on this thread
+
 // Rebuilt only when the program's default locale changes.
 const TNumberFormat &NumberFormat()
 {
     thread_local TNumberFormat format;
     thread_local bool filled = false;
+    if (filled && gPins > 0)
+        return format;
     const QLocale current;
     if (!filled || !(current == format.Base)) {
         format.Base = current;
@@ -70,10 +74,18 @@ bool ReadPlainNumber(QStringView text, char16_t decimalPoint, double &value)
 
 } // namespace
 
+TNumberFormatPin::TNumberFormatPin()
+{
+    NumberFormat(); // brought up to date before it is held
+    ++gPins;
+}
+
+TNumberFormatPin::~TNumberFormatPin() { --gPins; }
+
 double ReadLocaleNumber(QStringView text, bool *ok)
 {
     const TNumberFormat &format = NumberFormat();
-    text = text.trimmed();
+    text = TrimBlanks(text);
     double value = 0;
     bool read = format.PlainDigits && ReadPlainNumber(text, format.DecimalPoint, value);
     if (!read)

@@ -13,6 +13,7 @@
 #include <ctime>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace {
@@ -145,42 +146,50 @@ bool DecodesAmpersands(TOFXTag tag) { return tag == TOFXTag::Name || tag == TOFX
 constexpr QStringView kCdataStart = u"<![CDATA[";
 constexpr QStringView kCdataEnd = u"]]>";
 
-// The texts collected for the open transaction.
+// The texts collected for the open transaction, in plain buffers: assigning
+// one is a copy into memory it already has, without a call into Qt.
 struct TOpenTransaction {
-    QString TransType;
-    QString Date;
-    QString TradeDate; // investment lines: used when there is no readable settlement date
-    QString Amount;
-    QString Reference;
-    QString Name;
-    QString Memo;
-    QString CheckNum;
-    QString SecurityID;
-    QString SecurityIDType;
-    QString UnitPrice;
-    QString Units;
-    QString Commission;
-    QString Fees;
-    QString Markup;
+    std::u16string TransType;
+    std::u16string Date;
+    std::u16string TradeDate; // investment lines: used when there is no readable settlement date
+    std::u16string Amount;
+    std::u16string Reference;
+    std::u16string Name;
+    std::u16string Memo;
+    std::u16string CheckNum;
+    std::u16string SecurityID;
+    std::u16string SecurityIDType;
+    std::u16string UnitPrice;
+    std::u16string Units;
+    std::u16string Commission;
+    std::u16string Fees;
+    std::u16string Markup;
     QString InvestmentAction;
 
     // Empties every text but keeps their buffers for the next transaction.
     void Clear()
     {
-        for (QString *text :
+        for (std::u16string *text :
             { &TransType, &Date, &TradeDate, &Amount, &Reference, &Name, &Memo, &CheckNum,
                 &SecurityID, &SecurityIDType, &UnitPrice, &Units, &Commission, &Fees, &Markup })
-            text->truncate(0);
+            text->clear();
         InvestmentAction = QString();
     }
 };
 
 // Replaces a text in its own buffer, so that a field read for every
 // transaction allocates nothing once the buffer is large enough.
-void Assign(QString &text, QStringView value)
+void Assign(std::u16string &text, QStringView value)
 {
-    text.truncate(0);
-    text.append(value);
+    if (value.isEmpty())
+        text.clear();
+    else
+        text.assign(value.utf16(), std::size_t(value.size()));
+}
+
+QStringView View(const std::u16string &text)
+{
+    return QStringView(text.data(), qsizetype(text.size()));
 }
 
 // One account of the file and the transactions read into it, in file order.
@@ -237,7 +246,7 @@ private:
     // The text still to scan starts at FPos; no "<" (">") lies before FNoLtBefore
     // (FNoGtBefore), so a long run without one is never searched twice.
     QStringView FText; // the line read last, or FBuffer
-    QString FBuffer;
+    std::u16string FBuffer;
     qsizetype FPos = 0;
     qsizetype FNoLtBefore = 0;
     qsizetype FNoGtBefore = 0;
@@ -303,10 +312,21 @@ void TOFXScanner::Feed()
         return;
     KeepRest();
     QStringView line;
-    if (FLines.Next(line)) {
-        AppendLine(line.trimmed());
-        FNeedInput = false;
+    if (!FLines.Next(line))
+        return;
+    line = TrimBlanks(line);
+    FNeedInput = false;
+    if (FTagFound && !FValueFound && FNoLtBefore >= FText.size() && line.startsWith(u'<')
+        && !(line.size() < 2 || line[1] == u'!')) {
+        // An SGML value at the end of its line, ended by the next line's tag:
+        // the value is what was kept, and the new line is scanned in place
+        // instead of being copied after it.
+        FinishValue(FText.size());
+        FText = line;
+        FPos = FNoLtBefore = FNoGtBefore = FNoCdataEndBefore = 0;
+        return;
     }
+    AppendLine(line);
 }
 
 // Skips the lines before the one whose first tag is <OFX>: the SGML header or
@@ -329,7 +349,7 @@ void TOFXScanner::FindMarker()
             }
             if (tag.compare(QLatin1String("<OFX>"), Qt::CaseInsensitive) == 0) {
                 FMarkerFound = true;
-                AppendLine(line.sliced(gt + 1).trimmed());
+                AppendLine(TrimBlanks(line.sliced(gt + 1)));
                 return;
             }
             break;
@@ -346,24 +366,24 @@ void TOFXScanner::AppendLine(QStringView line)
         FPos = FNoLtBefore = FNoGtBefore = FNoCdataEndBefore = 0;
         return;
     }
-    if (FPos > 4096 && FPos * 2 > FBuffer.size()) {
-        FBuffer.remove(0, FPos);
+    if (FPos > 4096 && std::size_t(FPos) * 2 > FBuffer.size()) {
+        FBuffer.erase(0, std::size_t(FPos));
         DropScanned();
     }
-    FBuffer.append(line);
-    FText = FBuffer;
+    FBuffer.append(line.utf16(), std::size_t(line.size()));
+    FText = View(FBuffer);
 }
 
 // The next line overwrites the one being scanned: what is left of it moves
 // into FBuffer first.
 void TOFXScanner::KeepRest()
 {
-    if (FText.data() == FBuffer.constData())
+    if (FText.utf16() == FBuffer.data())
         return;
-    FBuffer.truncate(0); // keeps the allocation
-    FBuffer.append(FText.sliced(std::min(FPos, FText.size())));
+    const QStringView rest = FText.sliced(std::min(FPos, FText.size()));
+    FBuffer.assign(rest.utf16(), std::size_t(rest.size())); // keeps the allocation
     DropScanned();
-    FText = FBuffer;
+    FText = View(FBuffer);
 }
 
 // The positions once the text before FPos is gone.
@@ -459,9 +479,9 @@ void TOFXScanner::FinishValue(qsizetype end)
     const QStringView plain = FText.sliced(FPos, end - FPos);
     if (FValueBuilt || (DecodesAmpersands(FTag) && plain.contains(u'&'))) {
         AppendPlainValue(plain);
-        FValue = QStringView(FValueText).trimmed();
+        FValue = TrimBlanks(FValueText);
     } else {
-        FValue = plain.trimmed(); // the usual case: no copy
+        FValue = TrimBlanks(plain); // the usual case: no copy
     }
     FPos = end;
     FValueFound = true;
@@ -610,35 +630,35 @@ void TOFXScanner::CompleteTransaction()
     ++FCount;
     auto t = std::make_unique<TParsedTransaction>(FCurrent->Account);
     t->SetRow(FCount);
-    std::optional<TDateTime> date = ReadOFXDate(FOpen.Date, FOffsets);
+    std::optional<TDateTime> date = ReadOFXDate(View(FOpen.Date), FOffsets);
     if (!date)
-        date = ReadOFXDate(FOpen.TradeDate, FOffsets);
+        date = ReadOFXDate(View(FOpen.TradeDate), FOffsets);
     t->SetDate(date ? *date : Today()); // asking for the date is slow: only when needed
-    const double amount = TOFXParser::OFXStrToAmount(FOpen.Amount);
+    const double amount = TOFXParser::OFXStrToAmount(View(FOpen.Amount));
     if (amount > 0)
         t->SetAmountIn(amount);
     else
         t->SetAmountOut(amount < 0 ? -amount : 0.0);
     TParsedTransaction::TTexts texts;
-    texts.Memo = FOpen.Memo;
-    texts.Payee = FOpen.Name;
-    texts.CheckNum = FOpen.CheckNum;
-    texts.Reference = FOpen.Reference;
-    texts.TransType = FOpen.TransType;
+    texts.Memo = View(FOpen.Memo);
+    texts.Payee = View(FOpen.Name);
+    texts.CheckNum = View(FOpen.CheckNum);
+    texts.Reference = View(FOpen.Reference);
+    texts.TransType = View(FOpen.TransType);
     t->SetTexts(texts);
     t->SetInvestmentAction(FOpen.InvestmentAction);
-    t->SetSecurityName(FOpen.SecurityIDType);
-    t->SetSecurityID(FOpen.SecurityID);
-    if (!FOpen.UnitPrice.isEmpty())
-        t->SetPrice(TOFXParser::OFXStrToAmount(FOpen.UnitPrice));
-    if (!FOpen.Commission.isEmpty())
-        t->SetCommission(TOFXParser::OFXStrToAmount(FOpen.Commission));
-    if (!FOpen.Units.isEmpty())
-        t->SetQuantity(TOFXParser::OFXStrToAmount(FOpen.Units));
-    if (!FOpen.Fees.isEmpty())
-        t->SetFees(TOFXParser::OFXStrToAmount(FOpen.Fees));
-    if (!FOpen.Markup.isEmpty())
-        t->SetMarkup(TOFXParser::OFXStrToAmount(FOpen.Markup));
+    t->SetSecurityName(View(FOpen.SecurityIDType).toString());
+    t->SetSecurityID(View(FOpen.SecurityID).toString());
+    if (!FOpen.UnitPrice.empty())
+        t->SetPrice(TOFXParser::OFXStrToAmount(View(FOpen.UnitPrice)));
+    if (!FOpen.Commission.empty())
+        t->SetCommission(TOFXParser::OFXStrToAmount(View(FOpen.Commission)));
+    if (!FOpen.Units.empty())
+        t->SetQuantity(TOFXParser::OFXStrToAmount(View(FOpen.Units)));
+    if (!FOpen.Fees.empty())
+        t->SetFees(TOFXParser::OFXStrToAmount(View(FOpen.Fees)));
+    if (!FOpen.Markup.empty())
+        t->SetMarkup(TOFXParser::OFXStrToAmount(View(FOpen.Markup)));
     FCurrent->Transactions.push_back(std::move(t));
     FOpen.Clear();
 }
@@ -735,6 +755,7 @@ int TOFXParser::ParseStrings(const QStringList &list, const QString &fileName,
 int TOFXParser::ParseLines(TTextLines &lines, const QString &fileName,
     const TLoadCallback &loadCallback, const TImportItemCallback &viewCallback)
 {
+    const TNumberFormatPin numbers;
     TOFXScanner scanner(lines, fileName, loadCallback, viewCallback);
     return scanner.Run();
 }

@@ -25,7 +25,7 @@ struct TLineParts {
 
 TLineParts SplitIntoParts(QStringView line)
 {
-    QStringView text = line.trimmed();
+    QStringView text = TrimBlanks(line);
     if (text.startsWith(QLatin1Char('"'))) {
         text = text.sliced(1);
         if (text.endsWith(QLatin1Char('"')))
@@ -482,6 +482,7 @@ int TQIFParser::ParseLines(TTextLines &lines, const QString &fileName,
     const TLoadCallback &loadCallback, const TImportItemCallback &viewCallback,
     const TImportResetCallback &resetCallback, const QString &aDateFormat)
 {
+    const TNumberFormatPin numbers;
     TQIFReader reader(lines, fileName, loadCallback, viewCallback, resetCallback, aDateFormat);
     return reader.Run();
 }

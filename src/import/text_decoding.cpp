@@ -6,6 +6,9 @@
 
 #include <algorithm>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -120,6 +123,46 @@ bool IsValidUtf8File(QFile &file)
             return true;
         std::memmove(block.data(), block.constData() + size - carried, std::size_t(carried));
     }
+}
+
+// The first CR or LF in [from, size), or size. Statement lines are a few
+// dozen bytes, so sixteen are looked at a time.
+qsizetype FindLineBreak(const char *data, qsizetype from, qsizetype size)
+{
+    qsizetype i = from;
+#if defined(__SSE2__)
+    const __m128i lf = _mm_set1_epi8('\n');
+    const __m128i cr = _mm_set1_epi8('\r');
+    for (; i + 16 <= size; i += 16) {
+        const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i *>(data + i));
+        const int found
+            = _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(chunk, lf), _mm_cmpeq_epi8(chunk, cr)));
+        if (found)
+            return i + __builtin_ctz(unsigned(found));
+    }
+#endif
+    while (i < size && data[i] != '\n' && data[i] != '\r')
+        ++i;
+    return i;
+}
+
+// Widens the leading ASCII bytes of in[0, size) into out; returns how many.
+qsizetype WidenAscii(const unsigned char *in, qsizetype size, char16_t *out)
+{
+    qsizetype i = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    for (; i + 16 <= size; i += 16) {
+        const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i *>(in + i));
+        if (_mm_movemask_epi8(chunk))
+            break; // a byte of 0x80 or more: the plain loop finds it
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(out + i), _mm_unpacklo_epi8(chunk, zero));
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(out + i + 8), _mm_unpackhi_epi8(chunk, zero));
+    }
+#endif
+    for (; i < size && in[i] < 0x80; ++i)
+        out[i] = in[i];
+    return i;
 }
 
 } // namespace
@@ -326,9 +369,7 @@ bool TTextLines::NextByteLine(QStringView &line)
         // Lines are short, so a plain loop beats a library search per line;
         // a stretch already searched is not searched again, so that a very
         // long line read over many blocks still costs one sweep.
-        qsizetype end = std::max(FPos, FNoBreakBefore);
-        while (end < size && data[end] != '\n' && data[end] != '\r')
-            ++end;
+        const qsizetype end = FindLineBreak(data, std::max(FPos, FNoBreakBefore), size);
         FNoBreakBefore = end;
         // The line ends at a LF, at a CR whose next byte is read (it may be a
         // LF), or at the end of the text.
@@ -354,9 +395,7 @@ QStringView TTextLines::DecodeLine(QByteArrayView bytes)
     char16_t *out = reinterpret_cast<char16_t *>(FLine.data());
     const auto *in = reinterpret_cast<const unsigned char *>(bytes.data());
     const qsizetype size = bytes.size();
-    qsizetype i = 0;
-    for (; i < size && in[i] < 0x80; ++i)
-        out[i] = in[i];
+    const qsizetype i = WidenAscii(in, size, out);
     if (i == size)
         return QStringView(out, size);
     if (FSource == TSource::Windows1252Bytes) {
