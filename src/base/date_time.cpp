@@ -4,6 +4,10 @@
 #include <QRegularExpression>
 
 #include <cmath>
+#include <cstdlib>
+#include <limits>
+#include <string>
+#include <string_view>
 
 namespace {
 
@@ -50,20 +54,45 @@ QDate ToQDate(TDateTime value)
     return QDate::fromJulianDay(kEpochJulianDay + static_cast<qint64>(std::trunc(value)));
 }
 
-QDateTime ToQDateTime(TDateTime value)
+namespace {
+
+QTime timeOfDay(TDateTime value)
 {
     const double fraction = std::fabs(value - std::trunc(value));
     int ms = static_cast<int>(std::llround(fraction * kMillisecondsPerDay));
     if (ms >= 86400000)
         ms = 86399999;
-    return QDateTime(ToQDate(value), QTime::fromMSecsSinceStartOfDay(ms));
+    return QTime::fromMSecsSinceStartOfDay(ms);
 }
+
+} // namespace
+
+QDateTime ToQDateTime(TDateTime value) { return QDateTime(ToQDate(value), timeOfDay(value)); }
 
 TDateTime DateOf(TDateTime value) { return std::trunc(value); }
 
 double TimeOf(TDateTime value) { return std::fabs(value - std::trunc(value)); }
 
-TDateTime Now() { return DateTimeFromQDateTime(QDateTime::currentDateTime()); }
+TDateTime Now()
+{
+    // Finding the local offset reads the zone file each time. It changes only
+    // on a whole second (or with the TZ variable), so it is looked up once per
+    // second of the clock: an import stamps thousands of rows within one.
+    thread_local qint64 lastSecond = std::numeric_limits<qint64>::min();
+    thread_local std::string lastZone;
+    thread_local TDateTime secondStart = 0;
+    const qint64 msecs = QDateTime::currentMSecsSinceEpoch();
+    const qint64 second = msecs >= 0 ? msecs / 1000 : (msecs - 999) / 1000;
+    const char *zone = std::getenv("TZ");
+    // "\n" stands for no TZ at all, which differs from an empty one.
+    const std::string_view zoneText = zone ? zone : "\n";
+    if (second != lastSecond || zoneText != lastZone) {
+        secondStart = DateTimeFromQDateTime(QDateTime::fromMSecsSinceEpoch(second * 1000));
+        lastSecond = second;
+        lastZone = zoneText;
+    }
+    return secondStart + (msecs - second * 1000) / kMillisecondsPerDay;
+}
 
 TDateTime Today() { return DateTimeFromQDate(QDate::currentDate()); }
 
@@ -77,15 +106,48 @@ int DaysInMonth(int year, int month) { return QDate(year, month, 1).daysInMonth(
 
 bool IsValidDate(int year, int month, int day) { return QDate::isValid(year, month, day); }
 
-QString DateToIsoText(TDateTime value)
+// The day and time as written, without a local QDateTime: that would read the
+// zone file and move a time in the hour a clock skips.
+namespace {
+
+void appendDigits(QString &text, int value, int width)
 {
-    return ToQDate(value).toString(QStringLiteral("yyyy-MM-dd"));
+    char16_t digits[4];
+    for (int i = width - 1; i >= 0; --i, value /= 10)
+        digits[i] = static_cast<char16_t>(u'0' + value % 10);
+    text.append(QStringView(digits, width));
 }
 
-QString DateTimeToIsoText(TDateTime value)
+QString isoText(TDateTime value, bool withTime)
 {
-    return ToQDateTime(value).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    const QDate date = ToQDate(value);
+    if (!date.isValid() || date.year() < 1 || date.year() > 9999)
+        return withTime ? ToQDateTime(value).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))
+                        : date.toString(QStringLiteral("yyyy-MM-dd"));
+    QString text;
+    text.reserve(withTime ? 19 : 10);
+    appendDigits(text, date.year(), 4);
+    text.append(QLatin1Char('-'));
+    appendDigits(text, date.month(), 2);
+    text.append(QLatin1Char('-'));
+    appendDigits(text, date.day(), 2);
+    if (withTime) {
+        const QTime time = timeOfDay(value);
+        text.append(QLatin1Char(' '));
+        appendDigits(text, time.hour(), 2);
+        text.append(QLatin1Char(':'));
+        appendDigits(text, time.minute(), 2);
+        text.append(QLatin1Char(':'));
+        appendDigits(text, time.second(), 2);
+    }
+    return text;
 }
+
+} // namespace
+
+QString DateToIsoText(TDateTime value) { return isoText(value, false); }
+
+QString DateTimeToIsoText(TDateTime value) { return isoText(value, true); }
 
 QString DateTimeToStorageText(TDateTime value)
 {

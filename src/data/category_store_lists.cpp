@@ -21,6 +21,19 @@ QString asciiUpper(const QString &text)
     return result;
 }
 
+// asciiUpper(a) == asciiUpper(b) without making either: the import asks this
+// for every statement row and every category.
+bool equalAsciiUpper(QStringView a, QStringView b)
+{
+    if (a.size() != b.size())
+        return false;
+    const auto upper = [](char16_t c) { return c >= u'a' && c <= u'z' ? c - u'a' + u'A' : c; };
+    for (qsizetype i = 0; i < a.size(); ++i)
+        if (upper(a[i].unicode()) != upper(b[i].unicode()))
+            return false;
+    return true;
+}
+
 TColor colorOrDefault(const QString &text, TColor defaultColor)
 {
     TColor color = defaultColor;
@@ -234,11 +247,11 @@ void Tdm::FindOrAddCategory(TBaseTransaction *T) const
 {
     if (!T)
         return;
-    const QString wanted = asciiUpper(T->ImportedCategory.trimmed());
+    const QStringView wanted = QStringView(T->ImportedCategory).trimmed();
     if (wanted.isEmpty())
         return;
     for (const TCategory *category : Categories) {
-        if (asciiUpper(category->Name) == wanted) {
+        if (equalAsciiUpper(category->Name, wanted)) {
             T->Category = category->Id;
             return;
         }

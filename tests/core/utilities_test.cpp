@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "base/user_hooks.h"
 #include "base/utilities.h"
+#include "statement_reading.h"
 #include "support/test_environment.h"
 
 #include <QDir>
@@ -93,6 +94,35 @@ TEST(IsoText, RoundTripsDatesAndStamps)
     // The last millisecond of a day survives the trip to QDateTime.
     EXPECT_EQ(ToQDateTime(EncodeDate(2023, 2, 28) + kLastMillisecondOfDay).time(),
         QTime(23, 59, 59, 999));
+}
+
+// Stored dates and stamps are the day and time as given, whatever the local
+// zone does on that day: a stamp in the hour a clock skips stays as it is.
+TEST(IsoText, StorageTextKeepsTheGivenDayAndTime)
+{
+    const TScopedTimeZone berlin("Europe/Berlin");
+    const struct {
+        TDateTime value;
+        const char *text;
+    } cases[] = {
+        { EncodeDate(2026, 3, 29), "2026-03-29" },
+        { EncodeDateTime(2026, 3, 29, 2, 30, 0), "2026-03-29 02:30:00" },
+        { EncodeDateTime(2026, 10, 25, 2, 30, 59), "2026-10-25 02:30:59" },
+        { EncodeDateTime(1999, 12, 31, 23, 59, 59, 999), "1999-12-31 23:59:59" },
+        { EncodeDate(5, 1, 2), "0005-01-02" },
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(DateTimeToStorageText(c.value), QLatin1String(c.text)) << c.text;
+}
+
+// Now() is the local clock, also across a change of zone.
+TEST(IsoText, NowFollowsTheLocalZone)
+{
+    for (const char *zone : { "UTC", "Asia/Kolkata", "America/New_York" }) {
+        const TScopedTimeZone scoped(zone);
+        const TDateTime expected = DateTimeFromQDateTime(QDateTime::currentDateTime());
+        EXPECT_NEAR(Now(), expected, 2.0 / 86400) << zone;
+    }
 }
 
 TEST(DataFolder, IsMadeUnderDocumentsAndEndsWithSeparator)
