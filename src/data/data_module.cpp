@@ -158,7 +158,10 @@ const QHash<int, QString> &defaultTexts()
         { 30302, QStringLiteral("same amount, 1 day apart, notes alike") },
         { 30303, QStringLiteral("same amount, %d days apart, notes alike") },
         { 30304, QStringLiteral("Stored transaction: %s, %s, %s") },
-        { 30305, QStringLiteral("Found in the budget file") },
+        { 30305, QStringLiteral("Match") },
+        { 30306, QStringLiteral("same amount, same day, recurring transaction") },
+        { 30307, QStringLiteral("same amount, 1 day apart, recurring transaction") },
+        { 30308, QStringLiteral("same amount, %d days apart, recurring transaction") },
         { 30340, QStringLiteral("Recurring: %s") },
         { 30341,
             QStringLiteral("Pays the recurring transaction %s due %s. Ticked, it is stored as that "

@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <tuple>
 #include <unordered_map>
 
 namespace {
@@ -23,6 +24,9 @@ enum TextId {
     idOneDayApart = 30302,
     idDaysApart = 30303,
     idStoredTransaction = 30304,
+    idSameDayRecurring = 30306,
+    idOneDayApartRecurring = 30307,
+    idDaysApartRecurring = 30308,
 };
 
 // A fingerprint never looks like a bank's reference.
@@ -96,12 +100,14 @@ struct TStored {
     QString Key; // MatchingNotesKey(Notes), made when first needed
     bool Keyed = false;
     bool Used = false;
+    // Stored by processing a recurring item: its notes are the item's, not the bank's.
+    bool Recurring = false;
 };
 
 std::vector<TStored> storedInRange(TDatabase &db, int firstDay, int lastDay)
 {
     TStatement read(db,
-        QStringLiteral("SELECT tid, tdate, inflow, outflow, notes FROM transactions "
+        QStringLiteral("SELECT tid, tdate, inflow, outflow, notes, atid FROM transactions "
                        "WHERE tdate >= :from_day AND tdate < :to_day"));
     read.Bind(QStringLiteral(":from_day"), DateToIsoText(firstDay));
     read.Bind(QStringLiteral(":to_day"), DateToIsoText(lastDay + 1));
@@ -115,6 +121,7 @@ std::vector<TStored> storedInRange(TDatabase &db, int firstDay, int lastDay)
         s.AmountIn = read.ColumnValue(2).toDouble();
         s.AmountOut = read.ColumnValue(3).toDouble();
         s.Notes = read.ColumnValue(4).toString();
+        s.Recurring = read.ColumnValue(5).toInt() > 0;
         stored.push_back(std::move(s));
     }
     return stored;
@@ -128,15 +135,6 @@ std::vector<quint32> letterPairs(const QString &key)
         pairs.push_back(quint32(key[i].unicode()) << 16 | key[i + 1].unicode());
     std::sort(pairs.begin(), pairs.end());
     return pairs;
-}
-
-QString reasonText(Tdm &dm, int days)
-{
-    if (days == 0)
-        return dm.Text(idSameDay);
-    if (days == 1)
-        return dm.Text(idOneDayApart);
-    return FormatText(dm.Text(idDaysApart), { QString::number(days) });
 }
 
 void pairLikely(Tdm &dm, const std::vector<TStatementRow> &rows,
@@ -175,6 +173,7 @@ void pairLikely(Tdm &dm, const std::vector<TStatementRow> &rows,
 
     struct TPair {
         int Days;
+        bool OnlyRecurring; // paired without the notes alike
         int Row;
         int Stored;
     };
@@ -203,12 +202,14 @@ void pairLikely(Tdm &dm, const std::vector<TStatementRow> &rows,
                 rowKeyed = true;
             }
             if (NotesAlike(rowKey, s.Key))
-                pairs.push_back({ std::abs(s.Day - day), int(row), *it });
+                pairs.push_back({ std::abs(s.Day - day), false, int(row), *it });
+            else if (s.Recurring)
+                pairs.push_back({ std::abs(s.Day - day), true, int(row), *it });
         }
     }
-    // The closest pairs first; each side is paired once.
+    // The closest pairs first, notes alike before the rest; each side is paired once.
     std::stable_sort(pairs.begin(), pairs.end(), [](const TPair &a, const TPair &b) {
-        return a.Days != b.Days ? a.Days < b.Days : a.Row < b.Row;
+        return std::tie(a.Days, a.OnlyRecurring, a.Row) < std::tie(b.Days, b.OnlyRecurring, b.Row);
     });
     for (const TPair &pair : pairs) {
         TStatementMatch &match = matches[pair.Row];
@@ -219,14 +220,32 @@ void pairLikely(Tdm &dm, const std::vector<TStatementRow> &rows,
         match.Kind = TMatchKind::Likely;
         match.StoredId = s.Id;
         match.DaysApart = pair.Days;
-        match.Reason = reasonText(dm, pair.Days);
-        match.Matched = FormatText(dm.Text(idStoredTransaction),
-            { FormatShortDate(s.Day),
-                FormatFloat(QStringLiteral(",0.00"), s.AmountIn + s.AmountOut), s.Notes });
+        match.Recurring = pair.OnlyRecurring;
+        match.MatchedDay = s.Day;
+        match.MatchedAmount = s.AmountIn + s.AmountOut;
+        match.MatchedNotes = s.Notes;
+        DescribeStatementMatch(dm, match);
     }
 }
 
 } // namespace
+
+void DescribeStatementMatch(Tdm &dm, TStatementMatch &match)
+{
+    if (match.Kind != TMatchKind::Likely)
+        return;
+    const int days = match.DaysApart;
+    if (days == 0)
+        match.Reason = dm.Text(match.Recurring ? idSameDayRecurring : idSameDay);
+    else if (days == 1)
+        match.Reason = dm.Text(match.Recurring ? idOneDayApartRecurring : idOneDayApart);
+    else
+        match.Reason = FormatText(dm.Text(match.Recurring ? idDaysApartRecurring : idDaysApart),
+            { QString::number(days) });
+    match.Matched = FormatText(dm.Text(idStoredTransaction),
+        { FormatShortDate(match.MatchedDay),
+            FormatFloat(QStringLiteral(",0.00"), match.MatchedAmount), match.MatchedNotes });
+}
 
 int MatchWindowDays(const TSettingsStore *storage)
 {

@@ -2,7 +2,8 @@
 // Finds which rows of a bank statement the budget file holds already: by the
 // bank's reference, by the fingerprint an earlier import stored for a row that
 // had none, or else by a stored transaction of the same amount and direction,
-// a few days apart at most, whose notes read alike. Every stored transaction
+// a few days apart at most, whose notes read alike or that processing stored
+// from a recurring item (its notes are the item's). Every stored transaction
 // answers for one statement row at most, so two equal rows of one file
 // against one stored transaction leave one of them new.
 #pragma once
@@ -52,6 +53,12 @@ struct TStatementMatch {
     QString Reason;
     QString Matched;
     int DaysApart = 0;
+    // Paired for being a recurring item's transaction, its notes unlike the row's.
+    bool Recurring = false;
+    // The stored transaction, for Matched in another language.
+    TDateTime MatchedDay = 0;
+    double MatchedAmount = 0;
+    QString MatchedNotes;
     // What to store as the reference of a row that has none, so that the next
     // import finds it again; empty for a row with a reference.
     QString Fingerprint;
@@ -63,6 +70,9 @@ struct TStatementMatch {
 // each row, in the rows' order.
 std::vector<TStatementMatch> MatchStatementRows(
     Tdm &dm, const std::vector<TStatementRow> &rows, int windowDays);
+
+// Makes a likely match's Reason and Matched again in the program's language.
+void DescribeStatementMatch(Tdm &dm, TStatementMatch &match);
 
 // The fingerprint of a row without a reference; occurrence counts the equal
 // rows (same account, day, amount and notes) before it in its file, so two

@@ -22,17 +22,18 @@ TStatementRow row(const char *day, double amount, const char *notes, const char 
 
 class StatementMatching : public BudgetTest {
 protected:
-    int store(const char *day, double amount, const char *notes, const QString &reference = {})
+    int store(const char *day, double amount, const char *notes, const QString &reference = {},
+        int recurringItem = 0)
     {
         dm().dbConnection.Execute(
             QStringLiteral("INSERT INTO transactions (tdate, inflow, outflow, catid, typeid, "
-                           "notes, reference, atid) VALUES (:d, :i, :o, 0, :t, :n, :r, 0)"),
+                           "notes, reference, atid) VALUES (:d, :i, :o, 0, :t, :n, :r, :a)"),
             { { QStringLiteral(":d"), QLatin1String(day) },
                 { QStringLiteral(":i"), amount > 0 ? amount : 0.0 },
                 { QStringLiteral(":o"), amount < 0 ? -amount : 0.0 },
                 { QStringLiteral(":t"), amount > 0 ? ttIncome : ttExpense },
                 { QStringLiteral(":n"), QString::fromUtf8(notes) },
-                { QStringLiteral(":r"), reference } });
+                { QStringLiteral(":r"), reference }, { QStringLiteral(":a"), recurringItem } });
         return static_cast<int>(dm().dbConnection.LastInsertId());
     }
     std::vector<TStatementMatch> match(const std::vector<TStatementRow> &rows)
@@ -67,26 +68,37 @@ TEST(MatchingNotes, IgnoreCaseBlanksSignsAndNumbers)
 
 TEST_F(StatementMatching, PairsSameAmountAndDirectionWithinTheDaysAndSaysWhy)
 {
+    const int coffee = store("2024-03-10", -4.50, "COFFEE SHOP");
+    // Stored by processing a recurring item: the item's notes, not the bank's.
+    const int rent = store("2024-03-10", -750, "Rent", {}, 7);
     const struct {
         TStatementRow row;
-        bool matched;
+        int stored;
         const char *reason;
     } cases[] = {
-        { row("2024-03-10", -4.50, "COFFEE SHOP"), true, "same amount, same day, notes alike" },
-        { row("2024-03-11", -4.50, "Coffee Shop 4412"), true,
+        { row("2024-03-10", -4.50, "COFFEE SHOP"), coffee, "same amount, same day, notes alike" },
+        { row("2024-03-11", -4.50, "Coffee Shop 4412"), coffee,
             "same amount, 1 day apart, notes alike" },
-        { row("2024-03-07", -4.50, "COFFEE SHOP"), true, "same amount, 3 days apart, notes alike" },
-        { row("2024-03-14", -4.50, "COFFEE SHOP"), false, "" }, // 4 days apart
-        { row("2024-03-06", -4.50, "COFFEE SHOP"), false, "" },
-        { row("2024-03-10", -4.60, "COFFEE SHOP"), false, "" },
-        { row("2024-03-10", 4.50, "COFFEE SHOP"), false, "" }, // money in
-        { row("2024-03-10", -4.50, "BOOK SHOP"), false, "" },
+        { row("2024-03-07", -4.50, "COFFEE SHOP"), coffee,
+            "same amount, 3 days apart, notes alike" },
+        { row("2024-03-14", -4.50, "COFFEE SHOP"), 0, "" }, // 4 days apart
+        { row("2024-03-06", -4.50, "COFFEE SHOP"), 0, "" },
+        { row("2024-03-10", -4.60, "COFFEE SHOP"), 0, "" },
+        { row("2024-03-10", 4.50, "COFFEE SHOP"), 0, "" }, // money in
+        { row("2024-03-10", -4.50, "BOOK SHOP"), 0, "" },
+        { row("2024-03-12", -750, "ACME PROPERTIES"), rent,
+            "same amount, 2 days apart, recurring transaction" },
+        { row("2024-03-10", -750, "ACME PROPERTIES"), rent,
+            "same amount, same day, recurring transaction" },
+        { row("2024-03-11", -750, "RENT MARCH"), rent, "same amount, 1 day apart, notes alike" },
+        { row("2024-03-14", -750, "ACME PROPERTIES"), 0, "" },
+        { row("2024-03-10", -751, "ACME PROPERTIES"), 0, "" },
+        { row("2024-03-10", 750, "ACME PROPERTIES"), 0, "" },
     };
-    const int stored = store("2024-03-10", -4.50, "COFFEE SHOP");
     for (const auto &c : cases) {
         const TStatementMatch m = match({ c.row }).front();
-        EXPECT_EQ(m.Kind, c.matched ? TMatchKind::Likely : TMatchKind::None) << c.reason;
-        EXPECT_EQ(m.StoredId, c.matched ? stored : 0);
+        EXPECT_EQ(m.Kind, c.stored ? TMatchKind::Likely : TMatchKind::None) << c.reason;
+        EXPECT_EQ(m.StoredId, c.stored);
         EXPECT_EQ(m.Reason, QString::fromUtf8(c.reason));
     }
     const TStatementMatch m = match({ row("2024-03-11", -4.50, "COFFEE") }).front();

@@ -5,6 +5,8 @@
 // whole import one undo step.
 #include "base/utilities.h"
 #include "data/schedule_import_match.h"
+#include "data/statement_matching.h"
+#include "i18n/translator.h"
 #include "support/qtest_main.h"
 #include "ui/dialogs/import_window.h"
 #include "ui/main_window_fixture.h"
@@ -12,6 +14,7 @@
 #include <QAction>
 #include <QFile>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -55,6 +58,19 @@ QStringList rowTexts(const TfmImportTransactions &window, int row)
     return texts;
 }
 
+// A monthly rent of 750 due on next; its id.
+int addRent(Tdm &dm, TDateTime next, int category = 0)
+{
+    TSchedule rent;
+    rent.Date = next;
+    rent.ScheduleType = kMonthly;
+    rent.TransactionType = ttExpense;
+    rent.AmountOut = 750;
+    rent.Category = category;
+    rent.Notes = QStringLiteral("Rent");
+    return dm.AddScheduleToDB(&rent);
+}
+
 } // namespace
 
 class ImportRecurringTest : public QObject {
@@ -66,14 +82,7 @@ private slots:
         TMainWindowFixture f;
         const TDateTime today = Today();
         const int housing = f.AddCategory(QStringLiteral("Housing"), ctpExpense);
-        TSchedule rent;
-        rent.Date = today - 2;
-        rent.ScheduleType = kMonthly;
-        rent.TransactionType = ttExpense;
-        rent.AmountOut = 750;
-        rent.Category = housing;
-        rent.Notes = QStringLiteral("Rent");
-        const int atid = f.dm().AddScheduleToDB(&rent);
+        const int atid = addRent(f.dm(), today - 2, housing);
         TTestMainWindow &w = f.Open(); // the due rent is offered and not approved
         QCOMPARE(f.hooks().ApprovalWindows, 1);
 
@@ -147,13 +156,7 @@ private slots:
         TBudgetFixture budget;
         Tdm &dm = *budget.dm;
         const TDateTime today = Today();
-        TSchedule rent;
-        rent.Date = today - 2;
-        rent.ScheduleType = kMonthly;
-        rent.TransactionType = ttExpense;
-        rent.AmountOut = 750;
-        rent.Notes = QStringLiteral("Rent");
-        dm.AddScheduleToDB(&rent);
+        addRent(dm, today - 2);
         TTransaction stored;
         stored.Date = today - 1;
         stored.TransactionType = ttExpense;
@@ -172,6 +175,40 @@ private slots:
         QVERIFY(window.IsRowTicked(1 - known));
         QVERIFY(window.RowOccurrence(1 - known));
         QVERIFY(rowTexts(window, 1 - known).contains(QStringLiteral("Recurring: Rent")));
+    }
+
+    // Processing stored the rent with the item's notes before the bank's row
+    // came: the row is known by amount and days alone, and says so in the
+    // program's language, also after a change of language.
+    void aBankRowAfterItsOccurrenceWasProcessedIsKnown()
+    {
+        TBudgetFixture budget;
+        Tdm &dm = *budget.dm;
+        const TDateTime today = Today();
+        addRent(dm, today - 3);
+        budget.hooks.OnApproveTransactions
+            = [](const std::vector<TTransaction *> &) { return std::vector<int> { 0 }; };
+        QVERIFY(dm.ApproveScheduledTransactions(0) > 0);
+
+        TfmImportTransactions window(dm);
+        window.ShowFile(writeStatement({ { today - 1, "-750.00", "ACME PROPERTIES" } }));
+        QCOMPARE(window.RowCount(), 1);
+        QVERIFY(!window.IsRowTicked(0));
+        QCOMPARE(window.RowMatch(0).Kind, TMatchKind::Likely);
+        QVERIFY(!window.RowOccurrence(0));
+        QCOMPARE(window.RowItem(0)->text(6),
+            QStringLiteral("same amount, 2 days apart, recurring transaction"));
+
+        const auto english
+            = qScopeGuard([] { GetTranslator()->SetLanguage(QStringLiteral("en")); });
+        GetTranslator()->SetLanguage(QStringLiteral("de-de"));
+        QCOMPARE(window.RowItem(0)->text(6),
+            QStringLiteral("gleicher Betrag, 2 Tage Abstand, Dauerbuchung"));
+        QCOMPARE(window.List()->headerItem()->text(6), QStringLiteral("Zuordnung"));
+        const QString tip = window.RowItem(0)->toolTip(0);
+        QVERIFY2(tip.contains(QStringLiteral("Dauerbuchung"))
+                && tip.contains(QStringLiteral("Gespeicherte Buchung")),
+            qPrintable(tip));
     }
 };
 

@@ -563,7 +563,7 @@ private slots:
         QVERIFY2(tip.contains(FormatShortDate(coffee.Date)) && tip.contains(QStringLiteral("4.50"))
                 && tip.contains(QStringLiteral("Coffee Shop")),
             qPrintable(tip));
-        QCOMPARE(w.List()->headerItem()->text(6), QStringLiteral("Found in the budget file"));
+        QCOMPARE(w.List()->headerItem()->text(6), QStringLiteral("Match"));
 
         w.SelectAllBox()->setChecked(false);
         w.SelectAllBox()->setChecked(true);

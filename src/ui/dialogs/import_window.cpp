@@ -94,6 +94,9 @@ constexpr int kRowIndexRole = Qt::UserRole;
 const QColor kOddRowColor(0xCC, 0xFF, 0xCC);
 // Rows the budget file probably holds already, apart from the grey of known references.
 const QColor kLikelyRowColor(0xFF, 0xE0, 0xA0);
+// The match column's widest; a longer reason shows whole in the row's tooltip.
+constexpr int kMaxMatchWidth = 260;
+constexpr int kMinNotesWidth = 160;
 // The list grows while the file is read; events are let through this often.
 constexpr int kEventInterval = 25;
 
@@ -321,6 +324,21 @@ void TfmImportTransactions::Translate(quint16 iKey, const QString &value)
 {
     if (FTexts.Set(iKey, value))
         applyTexts();
+}
+
+// The data module's texts changed too: the match column follows them.
+void TfmImportTransactions::PostTranslate()
+{
+    for (int row = 0; row < static_cast<int>(FMatches.size()) && row < RowCount(); ++row) {
+        if (FMatches[row].Kind == TMatchKind::Likely) {
+            DescribeStatementMatch(FDm, FMatches[row]);
+            FItems[row]->setText(colFound, FMatches[row].Reason);
+        } else if (const TDueOccurrence *occurrence = RowOccurrence(row)) {
+            FItems[row]->setText(
+                colFound, FormatText(FDm.Text(idRecurringRow), { occurrence->Name }));
+        }
+    }
+    applyTexts();
 }
 
 // ---- The import as a whole -----------------------------------------------------
@@ -716,6 +734,7 @@ void TfmImportTransactions::paintRow(QTreeWidgetItem *L, int row, const TTransac
     }
 }
 
+// Long notes give way, so that the match column shows at the window's width.
 void TfmImportTransactions::sizeColumns()
 {
     const int categoryWidth = lvTransactions->columnWidth(colCategory);
@@ -723,6 +742,14 @@ void TfmImportTransactions::sizeColumns()
         if (column != colCategory)
             lvTransactions->resizeColumnToContents(column);
     lvTransactions->setColumnWidth(colCategory, qMax(categoryWidth, 120));
+    const int matchWidth = qMin(lvTransactions->columnWidth(colFound), kMaxMatchWidth);
+    lvTransactions->setColumnWidth(colFound, matchWidth);
+    int room = lvTransactions->viewport()->width() - matchWidth;
+    for (int column = 0; column < colCount; ++column)
+        if (column != colNotes && column != colFound)
+            room -= lvTransactions->columnWidth(column);
+    lvTransactions->setColumnWidth(
+        colNotes, qMin(lvTransactions->columnWidth(colNotes), qMax(room, kMinNotesWidth)));
 }
 
 void TfmImportTransactions::ClearListView()

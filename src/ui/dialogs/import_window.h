@@ -101,6 +101,7 @@ public:
     TfmImportLoading *LoadingWindow() const { return FLoading.get(); }
 
     void Translate(quint16 iKey, const QString &value) override;
+    void PostTranslate() override;
     QString GetTranslateSectionName() const override
     {
         return QStringLiteral("TfmImportTransactions");
