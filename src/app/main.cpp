@@ -12,6 +12,7 @@
 #include "ui/hearthledger_application.h"
 #include "ui/main_window/main_window.h"
 #include "ui/ui_hooks.h"
+#include "ui/widgets/background_task.h"
 #include "ui/widgets/program_resources.h"
 #include "update/setup_start.h"
 #include "update/update_addresses.h"
@@ -71,6 +72,19 @@ int main(int argc, char *argv[])
                 dm.DataFolder, site + QStringLiteral("feedback"), window);
         });
         exitCode = application.exec();
+    }
+    // The backup at the end runs while its progress window repaints; a failed
+    // one was reported and is tried again at the next start.
+    if (dm.Dirty && dm.CurrentBudgetFile) {
+        TBackgroundTask backup(
+            dm, nullptr, FormatText(dm.Text(30082), { dm.CurrentBudgetFile->Alias }), false);
+        try {
+            backup.Run([&dm] { dm.DoBackup(false); });
+        } catch (const std::exception &error) {
+            ShowMessageBox(QString::fromStdString(error.what()),
+                MessageBoxFlags::IconError | MessageBoxFlags::Ok);
+        }
+        dm.Dirty = false;
     }
     dm.DataModuleDestroy();
     InstallUserHooks(nullptr);

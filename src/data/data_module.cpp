@@ -245,6 +245,12 @@ const QHash<int, QString> &defaultTexts()
         { 30572, QStringLiteral("The backup %s could not be read: %s") },
         { 30573, QStringLiteral("Change") },
         { 30574, QStringLiteral("This budget file has no backups yet.") },
+        { 30620, QStringLiteral("Compacting %s. Please wait...") },
+        { 30621, QStringLiteral("Restoring %s from the backup. Please wait...") },
+        { 30622, QStringLiteral("Moving the transactions of %s to %s. Please wait...") },
+        { 30623, QStringLiteral("Deleting the transactions from %s to %s. Please wait...") },
+        { 30624, QStringLiteral("Storing the imported transactions. Please wait...") },
+        { 30625, QStringLiteral("Stopping...") },
     };
     return texts;
 }

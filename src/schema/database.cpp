@@ -2,6 +2,7 @@
 #include "schema/database.h"
 
 #include "base/private_files.h"
+#include "schema/engine_stop.h"
 #include "schema/sql_functions.h"
 
 #include <QDate>
@@ -313,6 +314,8 @@ void TDatabase::openHandle(const QString &fileName, const QString &password)
     sqlite3_busy_timeout(handle, 3000);
     sqlite3_extended_result_codes(handle, 0);
     RegisterSqlFunctions(handle);
+    // A long command on a thread of its own stops here when the user cancels it.
+    sqlite3_progress_handler(handle, 1000, EngineStopHandler, nullptr);
     // 16 MiB of pages: a month's rows and the summaries stay decrypted
     // between the reads of one screen (the default holds 2 MiB).
     execOn(handle, "PRAGMA cache_size = -16384");

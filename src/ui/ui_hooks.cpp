@@ -2,6 +2,7 @@
 #include "ui/ui_hooks.h"
 
 #include "base/application_identity.h"
+#include "base/message_answers.h"
 #include "data/data_module.h"
 #include "ui/dialogs/approve_transactions_window.h"
 #include "ui/dialogs/db_password_dialog.h"
@@ -69,21 +70,6 @@ int buttonTextId(QMessageBox::StandardButton button)
     }
 }
 
-// What closing the box without a button means: Cancel when there is one,
-// No for a Yes/No question, else the only button.
-int answerWhenClosed(int flags)
-{
-    switch (flags & MessageBoxFlags::ButtonMask) {
-    case MessageBoxFlags::OkCancel:
-    case MessageBoxFlags::YesNoCancel:
-        return MessageBoxResult::Cancel;
-    case MessageBoxFlags::YesNo:
-        return MessageBoxResult::No;
-    default:
-        return MessageBoxResult::Ok;
-    }
-}
-
 } // namespace
 
 TUiHooks::TUiHooks() = default;
@@ -112,7 +98,7 @@ int TUiHooks::ShowMessageBox(const QString &text, int flags, const QString &capt
         if (clicked && clicked == box.button(button))
             return answer;
     }
-    return answerWhenClosed(flags);
+    return AnswerWhenClosed(flags);
 }
 
 QString TUiHooks::BrowseForFolder(const QString &title, const QString &startFolder)

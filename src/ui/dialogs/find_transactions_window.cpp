@@ -4,6 +4,7 @@
 #include "data/data_module.h"
 #include "data/query.h"
 #include "model/business_model.h"
+#include "ui/widgets/background_task.h"
 #include "ui/widgets/calc_edit.h"
 #include "ui/widgets/csv_export_steps.h"
 #include "ui/widgets/data_grid.h"
@@ -244,6 +245,11 @@ void TfmFindTransactions::conditionsChanged() { FPause->start(); }
 void TfmFindTransactions::Search()
 {
     FPause->stop();
+    // A long command has the file: the search waits until it is done.
+    if (TBackgroundTask::Running()) {
+        FPause->start();
+        return;
+    }
     if (!FDm.CheckConnection())
         return;
     // Building the word index of a large file the first time takes a while.

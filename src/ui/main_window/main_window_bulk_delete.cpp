@@ -6,6 +6,7 @@
 #include "data/data_module.h"
 #include "ui/dialogs/bulk_delete_dialog.h"
 #include "ui/main_window/main_window.h"
+#include "ui/widgets/background_task.h"
 
 #include <exception>
 
@@ -15,6 +16,8 @@ constexpr int kDeleteInRangeQuestion = 29087;
 constexpr int kBackupBeforeDeleting = 29090;
 constexpr int kNothingInRange = 29101;
 constexpr int kDeleteWithoutBackup = 30061;
+constexpr int kBackingUpText = 30082;
+constexpr int kDeletingText = 30623;
 
 } // namespace
 
@@ -24,8 +27,10 @@ bool TfmMain::backupBeforeBulkDelete()
     // so that the deletion has a connection to work on.
     SuspendDataViews();
     bool done = false;
+    const QString alias = FDm.CurrentBudgetFile ? FDm.CurrentBudgetFile->Alias : QString();
+    TBackgroundTask task(FDm, this, FormatText(FDm.Text(kBackingUpText), { alias }), false);
     try {
-        done = FDm.DoBackup(true);
+        task.Run([this, &done] { done = FDm.DoBackup(true); });
     } catch (const std::exception &error) {
         ShowMessageBox(QString::fromUtf8(error.what()), MessageBoxFlags::IconError);
     }
@@ -64,6 +69,9 @@ void TfmMain::DeleteTransactionsInRange()
                    | MessageBoxFlags::DefaultButton2)
             != MessageBoxResult::Yes)
         return;
-    FDm.DeleleTransactionsInDateRange(range.fromDate, range.toDate);
-    MarkDirty(DirtyFlag::All, true);
+    // One statement: Cancel rolls it back and leaves every row in place.
+    TBackgroundTask task(FDm, this, FormatText(FDm.Text(kDeletingText), { from, to }), true);
+    task.Run([this, &range] { FDm.DeleleTransactionsInDateRange(range.fromDate, range.toDate); });
+    if (!task.Cancelled())
+        MarkDirty(DirtyFlag::All, true);
 }

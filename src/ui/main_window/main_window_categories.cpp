@@ -12,6 +12,7 @@
 #include "ui/main_window/main_window.h"
 #include "ui/main_window/main_window_text_ids.h"
 #include "ui/main_window/transaction_view_window.h"
+#include "ui/widgets/background_task.h"
 #include "ui/widgets/category_combo_box.h"
 #include "ui/widgets/category_marker.h"
 #include "ui/widgets/data_grid.h"
@@ -41,6 +42,7 @@ constexpr int kCategoriesPage = 2;
 constexpr int kYearToDateTag = 100;
 constexpr int kCategoryDoesNotExist = 29119;
 constexpr int kDeleteCategoryQuestion = 29086;
+constexpr int kMovingTransactionsText = 30622;
 constexpr int kTrendMonths = 6;
 
 } // namespace
@@ -264,7 +266,15 @@ void TfmMain::DeleteCategoryWithCheck(int catid)
                 FDm, catid, newcatid, addCategory, this))
             return;
         step.emplace(FDm.History, TUndoKind::DeleteCategory, FDm.GetCategoryNameById(0, catid));
-        if (!FDm.ReplaceCategory(catid, newcatid))
+        // Cancel rolls the move back: the category and its rows stay as they were.
+        const QString moving = FormatText(FDm.Text(kMovingTransactionsText),
+            { FDm.GetCategoryNameById(0, catid), FDm.GetCategoryNameById(0, newcatid) });
+        TBackgroundTask task(FDm, this, moving, true);
+        bool replaced = false;
+        task.Run([this, catid, newcatid, &replaced] {
+            replaced = FDm.ReplaceCategory(catid, newcatid);
+        });
+        if (!replaced)
             return;
     } else {
         const QString question

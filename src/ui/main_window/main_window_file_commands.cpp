@@ -14,6 +14,7 @@
 #include "ui/dialogs/set_db_password_dialog.h"
 #include "ui/main_window/main_window.h"
 #include "ui/main_window/main_window_text_ids.h"
+#include "ui/widgets/background_task.h"
 #include "ui/widgets/file_name_edit.h"
 
 #include <QApplication>
@@ -22,6 +23,16 @@
 #include <QLocale>
 
 namespace {
+
+constexpr int kCompactingText = 30620;
+constexpr int kRestoringText = 30621;
+constexpr int kSettingPasswordText = 30081;
+constexpr int kBackingUpText = 30082;
+
+QString aliasOf(const Tdm &dm)
+{
+    return dm.CurrentBudgetFile ? dm.CurrentBudgetFile->Alias : QString();
+}
 
 // The hourglass for as long as it lives.
 class TWaitCursor {
@@ -64,7 +75,22 @@ void TfmMain::SetPassword()
     if (!FDm.CheckConnection())
         return;
     QString newPassword;
-    if (TfmSetDBPassword::GetPassword(newPassword, this) && FDm.SetDBPassword(newPassword))
+    if (!TfmSetDBPassword::GetPassword(newPassword, this)) {
+        ReloadAfterBudgetFileChange();
+        return;
+    }
+    // No Cancel: the backups follow the file's new password one by one, and
+    // a stop among them would leave some under the old one unnoticed.
+    bool done = false;
+    TBackgroundTask task(
+        FDm, this, FormatText(FDm.Text(kSettingPasswordText), { aliasOf(FDm) }), false);
+    try {
+        task.Run([this, &newPassword, &done] { done = FDm.SetDBPassword(newPassword); });
+    } catch (...) {
+        ReloadAfterBudgetFileChange();
+        throw;
+    }
+    if (done)
         ShowMessageBox(Text(MainText::PasswordSet), MessageBoxFlags::IconInformation);
     ReloadAfterBudgetFileChange();
 }
@@ -94,10 +120,10 @@ void TfmMain::Backup()
             return;
     }
     bool done = false;
+    TBackgroundTask task(FDm, this, FormatText(FDm.Text(kBackingUpText), { aliasOf(FDm) }), false);
     try {
-        TWaitCursor wait;
         SuspendDataViews();
-        done = FDm.DoBackup(true);
+        task.Run([this, &done] { done = FDm.DoBackup(true); });
     } catch (...) {
         ReloadAfterBudgetFileChange();
         throw;
@@ -112,10 +138,11 @@ void TfmMain::Compact()
     if (!FDm.CheckConnection())
         return;
     bool done = false;
+    // Cancel deletes the unfinished copy; the file is replaced only by a whole one.
+    TBackgroundTask task(FDm, this, FormatText(FDm.Text(kCompactingText), { aliasOf(FDm) }), true);
     try {
-        TWaitCursor wait;
         SuspendDataViews();
-        done = FDm.CompactDatabase();
+        task.Run([this, &done] { done = FDm.CompactDatabase(); });
     } catch (...) {
         ReloadAfterBudgetFileChange();
         throw;
@@ -144,10 +171,13 @@ void TfmMain::RestoreFromBackup()
                     | MessageBoxFlags::DefaultButton2)
             != MessageBoxResult::Yes)
             return;
+        TBackgroundTask task(
+            FDm, this, FormatText(FDm.Text(kRestoringText), { aliasOf(FDm) }), false);
         try {
-            TWaitCursor wait;
             SuspendDataViews();
-            done = FDm.RestoreDatabase(chosen, FDm.CurrentBudgetFile->FileName);
+            const QString target = FDm.CurrentBudgetFile->FileName;
+            task.Run(
+                [this, &chosen, &target, &done] { done = FDm.RestoreDatabase(chosen, target); });
         } catch (...) {
             ReloadAfterBudgetFileChange();
             throw;
@@ -187,7 +217,7 @@ void TfmMain::OpenBudgetFileArgument(const QStringList &arguments)
 {
     const QString fileName = BudgetFileArgument(arguments);
     // A dialog may hold records of the open file: the file stays as it is.
-    if (fileName.isEmpty() || QApplication::activeModalWidget())
+    if (fileName.isEmpty() || QApplication::activeModalWidget() || TBackgroundTask::Running())
         return;
     TBudgetFile *entry = FindOrAddBudgetFile(FDm, fileName);
     if (entry == FDm.CurrentBudgetFile && FDm.CheckConnection())
