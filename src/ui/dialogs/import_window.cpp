@@ -96,7 +96,8 @@ const QColor kOddRowColor(0xCC, 0xFF, 0xCC);
 const QColor kLikelyRowColor(0xFF, 0xE0, 0xA0);
 // The match column's widest; a longer reason shows whole in the row's tooltip.
 constexpr int kMaxMatchWidth = 260;
-constexpr int kMinNotesWidth = 160;
+constexpr int kMinMatchWidth = 120;
+constexpr int kMinNotesWidth = 120;
 // The list grows while the file is read; events are let through this often.
 constexpr int kEventInterval = 25;
 
@@ -734,7 +735,8 @@ void TfmImportTransactions::paintRow(QTreeWidgetItem *L, int row, const TTransac
     }
 }
 
-// Long notes give way, so that the match column shows at the window's width.
+// Long notes give way first, then long reasons, so that the match column
+// shows at the window's width.
 void TfmImportTransactions::sizeColumns()
 {
     const int categoryWidth = lvTransactions->columnWidth(colCategory);
@@ -742,14 +744,18 @@ void TfmImportTransactions::sizeColumns()
         if (column != colCategory)
             lvTransactions->resizeColumnToContents(column);
     lvTransactions->setColumnWidth(colCategory, qMax(categoryWidth, 120));
-    const int matchWidth = qMin(lvTransactions->columnWidth(colFound), kMaxMatchWidth);
-    lvTransactions->setColumnWidth(colFound, matchWidth);
-    int room = lvTransactions->viewport()->width() - matchWidth;
+    int notes = lvTransactions->columnWidth(colNotes);
+    int match = qMin(lvTransactions->columnWidth(colFound), kMaxMatchWidth);
+    int room = lvTransactions->viewport()->width();
     for (int column = 0; column < colCount; ++column)
         if (column != colNotes && column != colFound)
             room -= lvTransactions->columnWidth(column);
-    lvTransactions->setColumnWidth(
-        colNotes, qMin(lvTransactions->columnWidth(colNotes), qMax(room, kMinNotesWidth)));
+    if (notes + match > room) {
+        notes = qMax(kMinNotesWidth, room - match);
+        match = qMax(kMinMatchWidth, room - notes);
+    }
+    lvTransactions->setColumnWidth(colNotes, notes);
+    lvTransactions->setColumnWidth(colFound, match);
 }
 
 void TfmImportTransactions::ClearListView()
