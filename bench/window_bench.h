@@ -33,8 +33,8 @@ protected:
     }
 };
 
-// Runs the event loop until a pass delivers no event: no posted event is left
-// and no timer is due. A change's work takes several passes (a queued signal
+// Runs the event loop until a pass delivers no event: no posted event (a
+// deferred delete included) is left and no timer is due. A change's work takes several passes (a queued signal
 // posts a refresh, the refresh calls update(), which posts an UpdateRequest
 // whose handling paints and flushes the backing store), so one
 // processEvents() after a click stops half-way. Qt 6 has no hasPendingEvents()
@@ -49,6 +49,10 @@ inline int ProcessUntilIdle()
     for (;;) {
         const quint64 before = counter->Count;
         QCoreApplication::processEvents(QEventLoop::AllEvents);
+        // The program's event loop deletes what deleteLater() left (a
+        // chart's old items); processEvents() outside exec() does not, and
+        // they would pile up in the picture.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         if (counter->Count == before)
             return passes;
         ++passes;
