@@ -14,6 +14,7 @@
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <map>
@@ -22,6 +23,8 @@
 namespace {
 
 constexpr int kTransactions = 1000000;
+// As many as the find window loads.
+constexpr int kShownRows = 2000;
 
 class BenchHooks : public TUserHooks {
 public:
@@ -63,14 +66,25 @@ private:
         FDm->InitData();
         if (!FDm->CheckConnection())
             throw std::runtime_error("cannot open the generated budget file");
-        // The word index is built once, on the first search of a file; its
-        // time is shown apart from the searches'.
+        // The word index is built once, in the find window's steps between
+        // events; its time and its longest step are shown apart from the
+        // searches'. Dropped first, so each run shows the first build.
+        DropTransactionWords(FDm->dbConnection);
         QElapsedTimer timer;
         timer.start();
-        if (!PrepareTransactionWords(FDm->dbConnection))
+        qint64 longest = 0;
+        TWordsState state = TWordsState::Building;
+        while (state == TWordsState::Building) {
+            QElapsedTimer step;
+            step.start();
+            state = StepTransactionWords(FDm->dbConnection, kTransactionWordsStepRows);
+            longest = std::max(longest, step.elapsed());
+        }
+        if (state != TWordsState::Ready)
             throw std::runtime_error("the file cannot take the word index");
-        std::fprintf(stderr, "word index of the %s file ready in %lld ms\n",
-            encrypted ? "protected" : "plain", static_cast<long long>(timer.elapsed()));
+        std::fprintf(stderr, "word index of the %s file ready in %lld ms, longest step %lld ms\n",
+            encrypted ? "protected" : "plain", static_cast<long long>(timer.elapsed()),
+            static_cast<long long>(longest));
     }
 
     BenchHooks FHooks;
@@ -85,14 +99,19 @@ void FindText(benchmark::State &state)
     TTransactionSearch search;
     search.Text = QString::fromLatin1(kTexts[state.range(0)]);
     search.UseWordIndex = state.range(2) != 0;
+    // As the window asks: the count and sums of all, the latest rows loaded.
+    search.MaxRows = kShownRows;
     state.SetLabel(kTexts[state.range(0)]);
-    int found = 0;
+    TFoundTotals found;
+    int loaded = 0;
     for (auto _ : state) {
-        const std::unique_ptr<TQuery> rows = FindTransactions(dm, search);
-        found = FoundTotals(*rows).Count;
+        TQuery rows(&dm.dbConnection, QStringLiteral("quFound"));
+        found = RunTransactionSearch(dm, rows, search);
+        loaded = rows.RecordCount();
         benchmark::DoNotOptimize(found);
     }
-    state.counters["found"] = found;
+    state.counters["found"] = found.Count;
+    state.counters["loaded"] = loaded;
 }
 
 } // namespace

@@ -11,6 +11,11 @@
 #include <QLocale>
 #include <QScopeGuard>
 
+#include <algorithm>
+#include <functional>
+#include <sqlite3.h>
+#include <vector>
+
 namespace {
 
 // The text the page's search box looks through, as SQL: name, joint, notes, joint.
@@ -102,6 +107,23 @@ QString indexCondition(Tdm &dm, const QString &filter, Tdm::TSqlParams &params)
         + QStringLiteral(")");
 }
 
+QString valueText(sqlite3_value *value)
+{
+    const auto *text = reinterpret_cast<const char *>(sqlite3_value_text(value));
+    return text ? QString::fromUtf8(text, sqlite3_value_bytes(value)) : QString();
+}
+
+// found_text(filter, name, notes, inflow, outflow): the search box's test,
+// so counts and sums can be taken and rows limited in the query itself.
+void foundTextFunction(sqlite3_context *context, int, sqlite3_value **args)
+{
+    sqlite3_result_int(context,
+        Tdm::TestFilter(valueText(args[0]), valueText(args[1]), valueText(args[2]),
+            sqlite3_value_double(args[3]), sqlite3_value_double(args[4]))
+            ? 1
+            : 0);
+}
+
 } // namespace
 
 std::unique_ptr<TQuery> FindTransactions(Tdm &dm, const TTransactionSearch &search)
@@ -111,7 +133,7 @@ std::unique_ptr<TQuery> FindTransactions(Tdm &dm, const TTransactionSearch &sear
     return found;
 }
 
-void RunTransactionSearch(Tdm &dm, TQuery &found, const TTransactionSearch &search)
+TFoundTotals RunTransactionSearch(Tdm &dm, TQuery &found, const TTransactionSearch &search)
 {
     const QString filter = search.Text.trimmed().toLower();
     QStringList conditions;
@@ -155,28 +177,55 @@ void RunTransactionSearch(Tdm &dm, TQuery &found, const TTransactionSearch &sear
         params.emplace_back(QStringLiteral("max_amount"), *search.MaxAmount);
     }
 
+    if (!filter.isEmpty()) {
+        sqlite3_create_function(dm.dbConnection.Handle(), "found_text", 5, SQLITE_UTF8, nullptr,
+            foundTextFunction, nullptr, nullptr);
+        conditions << QStringLiteral("found_text(:filter,c.name,t.notes,t.inflow,t.outflow)");
+        params.emplace_back(QStringLiteral("filter"), filter);
+    }
+    const QString from = QStringLiteral(" from transactions t left join categories c on "
+                                        "c.catid=t.catid")
+        + (conditions.isEmpty()
+                ? QString()
+                : QStringLiteral(" where ") + conditions.join(QStringLiteral(" and ")));
+
+    const QString columns = QStringLiteral(
+        "select t.tid, t.tdate, t.typeid, t.catid, c.name, t.notes, t.inflow, t.outflow");
+    TFoundTotals totals;
+    QString sql = columns + from + QStringLiteral(" order by t.tdate, t.tid");
+    if (search.MaxRows > 0) {
+        // One pass counts and sums all and picks the latest rows; the grid's
+        // rows are then read by their keys, without testing the text again.
+        std::vector<std::pair<QString, qint64>> rows;
+        TStatement all(
+            dm.dbConnection, QStringLiteral("select t.tid, t.tdate, t.inflow, t.outflow") + from);
+        for (const auto &[name, value] : params)
+            all.Bind(name, value);
+        while (all.Step()) {
+            rows.emplace_back(all.ColumnValue(1).toString(), all.ColumnValue(0).toLongLong());
+            totals.In += all.ColumnValue(2).toDouble();
+            totals.Out += all.ColumnValue(3).toDouble();
+        }
+        totals.Count = int(rows.size());
+        const auto shown
+            = rows.begin() + std::min<qsizetype>(qsizetype(rows.size()), search.MaxRows);
+        std::partial_sort(rows.begin(), shown, rows.end(), std::greater<>());
+        QStringList tids;
+        for (auto row = rows.begin(); row != shown; ++row)
+            tids << QString::number(row->second);
+        sql = columns
+            + QStringLiteral(" from transactions t left join categories c on c.catid=t.catid "
+                             "where t.tid in (%1) order by t.tdate, t.tid")
+                  .arg(tids.isEmpty() ? QStringLiteral("null") : tids.join(u','));
+        params.clear();
+    }
     found.DisableControls();
     const auto enable = qScopeGuard([&found] { found.EnableControls(); });
-    found.SetSQL(QStringLiteral("select t.tid, t.tdate, t.typeid, t.catid, c.name, t.notes, "
-                                "t.inflow, t.outflow from transactions t left join categories c "
-                                "on c.catid=t.catid%1 order by t.tdate, t.tid")
-                     .arg(conditions.isEmpty() ? QString()
-                                               : QStringLiteral(" where ")
-                                 + conditions.join(QStringLiteral(" and "))));
+    found.SetSQL(sql);
     for (const auto &[name, value] : params)
         found.ParamByName(name).Value = value;
     found.SetFiltered(false);
     found.OnFilterRecord = nullptr;
-    if (!filter.isEmpty()) {
-        TQuery *rows = &found;
-        found.OnFilterRecord = [rows, filter](TDataSet &) {
-            return Tdm::TestFilter(filter, rows->FieldByName(QStringLiteral("name"))->AsString(),
-                rows->FieldByName(QStringLiteral("notes"))->AsString(),
-                rows->FieldByName(QStringLiteral("inflow"))->AsFloat(),
-                rows->FieldByName(QStringLiteral("outflow"))->AsFloat());
-        };
-        found.SetFiltered(true);
-    }
     found.Open();
     constexpr std::pair<const char *, int> titles[] = { { "tdate", 30003 }, { "typeid", 30011 },
         { "name", 30004 }, { "notes", 30005 }, { "inflow", 30006 }, { "outflow", 30007 } };
@@ -190,6 +239,7 @@ void RunTransactionSearch(Tdm &dm, TQuery &found, const TTransactionSearch &sear
           };
     for (const char *hidden : { "tid", "catid" })
         found.FieldByName(QLatin1String(hidden))->Visible = false;
+    return search.MaxRows > 0 ? totals : FoundTotals(found);
 }
 
 TFoundTotals FoundTotals(const TQuery &found)

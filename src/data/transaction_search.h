@@ -31,22 +31,28 @@ struct TTransactionSearch {
     std::optional<double> MaxAmount;
     // False reads every transaction, as on a file that cannot take the word index.
     bool UseWordIndex = true;
+    // Above 0: only the latest so many found rows are loaded.
+    int MaxRows = 0;
 };
 
-// The found rows by date (fields tid, tdate, typeid, catid, name, notes, inflow,
-// outflow), labelled and formatted for a grid. The search text stays the
-// data set's record filter, so what it shows is exactly what the page's search
-// box would show. Throws TDatabaseError when the file cannot be read.
-std::unique_ptr<TQuery> FindTransactions(Tdm &dm, const TTransactionSearch &search);
-// Runs the search again into found, keeping its fields and their settings.
-void RunTransactionSearch(Tdm &dm, TQuery &found, const TTransactionSearch &search);
-
-// Count and sums of the visible rows of a found set.
+// Count and sums of found rows.
 struct TFoundTotals {
     int Count = 0;
     double In = 0;
     double Out = 0;
 };
+
+// The found rows by date (fields tid, tdate, typeid, catid, name, notes, inflow,
+// outflow), labelled and formatted for a grid. The search text is tested by
+// the page's search box's own test, run inside the query, so what it finds is
+// exactly what that box would show. Throws TDatabaseError when the file
+// cannot be read.
+std::unique_ptr<TQuery> FindTransactions(Tdm &dm, const TTransactionSearch &search);
+// Runs the search again into found, keeping its fields and their settings;
+// the count and sums of every row found, loaded or not.
+TFoundTotals RunTransactionSearch(Tdm &dm, TQuery &found, const TTransactionSearch &search);
+
+// Count and sums of the visible rows of a found set.
 TFoundTotals FoundTotals(const TQuery &found);
 
 // Writes the visible rows of a found set to a comma-separated file: date,

@@ -4,9 +4,13 @@
 #include "base/format_float.h"
 #include "schema/database.h"
 
+#include <sqlite3.h>
+
 namespace {
 
 const QString kPending = QStringLiteral("transaction_words_pending");
+// While the index is being built: the last tid indexed so far.
+const QString kProgress = QStringLiteral("transaction_words_progress");
 const QString kInsertTrigger = QStringLiteral("transaction_words_insert");
 const QString kUpdateTrigger = QStringLiteral("transaction_words_update");
 
@@ -76,62 +80,111 @@ bool complete(TDatabase &db)
         && objectExists(db, QStringLiteral("trigger"), kUpdateTrigger);
 }
 
-// Indexes the rows the statement gives (tid, notes, inflow, outflow).
-void indexRows(TDatabase &db, const QString &select)
+// Indexes the rows the statement gives (tid, notes, inflow, outflow); the
+// last tid indexed, 0 for none.
+qint64 indexRows(
+    TDatabase &db, const QString &select, const QVariant &last = {}, const QVariant &limit = {})
 {
     TStatement rows(db, select);
+    if (last.isValid()) {
+        rows.Bind(QStringLiteral(":last"), last);
+        rows.Bind(QStringLiteral(":limit"), limit);
+    }
     TStatement insert(
         db, QStringLiteral("INSERT INTO transaction_words (docid, words) VALUES (:tid, :words)"));
+    qint64 tid = 0;
     while (rows.Step()) {
-        insert.Bind(QStringLiteral(":tid"), rows.ColumnValue(0));
+        tid = rows.ColumnValue(0).toLongLong();
+        insert.Bind(QStringLiteral(":tid"), tid);
         insert.Bind(QStringLiteral(":words"),
             document(rows.ColumnValue(1), rows.ColumnValue(2), rows.ColumnValue(3)));
         insert.Execute();
         insert.Reset();
     }
+    return tid;
 }
 
-void build(TDatabase &db)
+void create(TDatabase &db)
 {
     DropTransactionWords(db);
     // Without content: the words are only looked up, and a row indexed again
-    // under its tid simply gets its new words beside the old ones.
+    // under its tid simply gets its new words beside the old ones. The
+    // triggers come first, so a row changed while the build goes on is
+    // indexed again once it is done.
     db.Execute(QStringLiteral(
         "CREATE VIRTUAL TABLE transaction_words USING fts4(content=\"\", words);"
         "CREATE TABLE transaction_words_pending (tid INTEGER PRIMARY KEY) WITHOUT ROWID;"
+        "CREATE TABLE transaction_words_progress (last INTEGER);"
+        "INSERT INTO transaction_words_progress (last) VALUES (0);"
         "CREATE TRIGGER transaction_words_insert AFTER INSERT ON transactions BEGIN "
         "INSERT OR IGNORE INTO transaction_words_pending (tid) VALUES (new.tid); END;"
         "CREATE TRIGGER transaction_words_update AFTER UPDATE OF tid, notes, inflow, outflow ON "
         "transactions BEGIN "
         "INSERT OR IGNORE INTO transaction_words_pending (tid) VALUES (new.tid); END;"));
-    indexRows(db, QStringLiteral("SELECT tid, notes, inflow, outflow FROM transactions"));
+}
+
+// Indexes the next rows of a build; true when the build is done.
+bool buildStep(TDatabase &db, int rows)
+{
+    const QVariant last
+        = db.QueryValue(QStringLiteral("SELECT last FROM transaction_words_progress"));
+    const qint64 reached = indexRows(db,
+        QStringLiteral("SELECT tid, notes, inflow, outflow FROM transactions WHERE tid>:last "
+                       "ORDER BY tid LIMIT :limit"),
+        last.toLongLong(), rows);
+    if (reached == 0) {
+        db.Execute(QStringLiteral("DROP TABLE transaction_words_progress"));
+        return true;
+    }
+    db.Execute(QStringLiteral("UPDATE transaction_words_progress SET last=:last"),
+        { { QStringLiteral(":last"), reached } });
+    return false;
 }
 
 } // namespace
 
 bool PrepareTransactionWords(TDatabase &db)
 {
+    // Large steps: this caller waits for the whole build anyway.
+    for (;;) {
+        const TWordsState state = StepTransactionWords(db, 100000);
+        if (state != TWordsState::Building)
+            return state == TWordsState::Ready;
+    }
+}
+
+TWordsState StepTransactionWords(TDatabase &db, int rows)
+{
     if (!db.Connected())
-        return false;
+        return TWordsState::Unavailable;
     try {
         const bool ready = complete(db);
-        if (ready
+        const bool building = ready && objectExists(db, QStringLiteral("table"), kProgress);
+        if (ready && !building
             && !db.QueryValue(QStringLiteral("SELECT 1 FROM transaction_words_pending LIMIT 1"))
                     .isValid())
-            return true;
+            return TWordsState::Ready;
+        // Inside another's transaction a failed step would undo its work too.
+        if (!sqlite3_get_autocommit(db.Handle()))
+            return TWordsState::Busy;
         TTransactionScope transaction(db);
-        if (ready) {
+        TWordsState state = TWordsState::Ready;
+        if (!ready) {
+            create(db);
+            state = TWordsState::Building;
+        } else if (building && !buildStep(db, rows)) {
+            state = TWordsState::Building;
+        } else {
+            // Rows changed while the build went on are indexed again here.
             indexRows(db,
                 QStringLiteral("SELECT t.tid, t.notes, t.inflow, t.outflow FROM "
                                "transaction_words_pending p JOIN transactions t ON t.tid=p.tid"));
             db.Execute(QStringLiteral("DELETE FROM transaction_words_pending"));
-        } else {
-            build(db);
         }
         transaction.Commit();
-        return true;
+        return state;
     } catch (const TDatabaseError &) {
-        return false;
+        return TWordsState::Unavailable;
     }
 }
 
@@ -140,6 +193,7 @@ void DropTransactionWords(TDatabase &db)
     db.Execute(QStringLiteral("DROP TRIGGER IF EXISTS transaction_words_insert;"
                               "DROP TRIGGER IF EXISTS transaction_words_update;"
                               "DROP TABLE IF EXISTS transaction_words_pending;"
+                              "DROP TABLE IF EXISTS transaction_words_progress;"
                               "DROP TABLE IF EXISTS transaction_words;"));
 }
 

@@ -23,6 +23,24 @@ class TDatabase;
 // lacks full-text tables): searches then read every transaction.
 bool PrepareTransactionWords(TDatabase &db);
 
+enum class TWordsState {
+    Ready,
+    // More steps to go.
+    Building,
+    // A transaction of someone else is open: try again later.
+    Busy,
+    // The file cannot have the index.
+    Unavailable,
+};
+
+// One step of bringing the index up to date: at most rows transactions are
+// indexed, in a transaction of their own, so a window can build the index of
+// a large file between events. A build left half done (the file closed
+// between steps) goes on from where it stopped.
+TWordsState StepTransactionWords(TDatabase &db, int rows);
+// Rows per step between events: about 50 ms on a desktop.
+inline constexpr int kTransactionWordsStepRows = 4000;
+
 // Drops the index, its pending list and its triggers.
 void DropTransactionWords(TDatabase &db);
 

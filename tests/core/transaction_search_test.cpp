@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "data/query.h"
 #include "data/transaction_search.h"
+#include "data/transaction_words.h"
 #include "support/budget_fixture.h"
 
 #include <gtest/gtest.h>
@@ -138,6 +139,55 @@ TEST_F(TransactionSearch, TotalsCountAndSumTheFoundRows)
     EXPECT_EQ(totals.Count, 2);
     EXPECT_DOUBLE_EQ(totals.In, 7.25);
     EXPECT_DOUBLE_EQ(totals.Out, 12.5);
+}
+
+TEST_F(TransactionSearch, OnlyTheLatestRowsAreLoadedWhileTheTotalsCountAllFound)
+{
+    TTransactionSearch search = text("");
+    search.MaxRows = 2;
+    const auto found = std::make_unique<TQuery>(&dm().dbConnection, QStringLiteral("quFound"));
+    TFoundTotals totals = RunTransactionSearch(dm(), *found, search);
+    EXPECT_EQ(totals.Count, 5);
+    EXPECT_DOUBLE_EQ(totals.In, 2007.25);
+    EXPECT_DOUBLE_EQ(totals.Out, 244.5);
+    const int notes = found->FieldIndex(QStringLiteral("notes"));
+    ASSERT_EQ(found->RecordCount(), 2);
+    EXPECT_EQ(found->ValueAt(0, notes).toString(), QStringLiteral("Über taxi"));
+    EXPECT_EQ(found->ValueAt(1, notes).toString(), QStringLiteral("bakery refund"));
+
+    // The text is tested in the query, so the limit and the totals follow it.
+    search.Text = QStringLiteral("foo");
+    totals = RunTransactionSearch(dm(), *found, search);
+    EXPECT_EQ(totals.Count, 3);
+    EXPECT_DOUBLE_EQ(totals.Out, 132.5);
+    ASSERT_EQ(found->RecordCount(), 2);
+    EXPECT_EQ(found->ValueAt(0, notes).toString(), QStringLiteral("Plumber_visit"));
+}
+
+TEST_F(TransactionSearch, AnIndexBuiltInStepsGoesOnAfterReopeningAndKeepsRowsChangedMeanwhile)
+{
+    TDatabase &db = dm().dbConnection;
+    EXPECT_EQ(StepTransactionWords(db, 2), TWordsState::Building); // made, still empty
+    EXPECT_EQ(StepTransactionWords(db, 2), TWordsState::Building); // the first two rows
+    budget.Sql(QStringLiteral("UPDATE transactions SET notes='Electrician' WHERE notes LIKE "
+                              "'Bakery 100%'"));
+    budget.Restart();
+    TDatabase &reopened = dm().dbConnection;
+    EXPECT_GT(
+        budget.Value(QStringLiteral("SELECT last FROM transaction_words_progress")).toInt(), 0);
+    insertRow("2024-03-01", 0, 80, food, "Plumber again", ttExpense);
+    int steps = 0;
+    TWordsState state = TWordsState::Building;
+    while (state == TWordsState::Building && steps < 10) {
+        state = StepTransactionWords(reopened, 2);
+        ++steps;
+    }
+    EXPECT_EQ(state, TWordsState::Ready);
+    EXPECT_EQ(steps, 3); // four rows left, then the end with the rows changed meanwhile
+    EXPECT_EQ(budget.Value(QStringLiteral("SELECT count(*) FROM transaction_words_pending")), 0);
+    EXPECT_EQ(foundNotes(text("electric")), QStringList { QStringLiteral("Electrician") });
+    EXPECT_EQ(foundNotes(text("plumb")),
+        (QStringList { QStringLiteral("Plumber_visit"), QStringLiteral("Plumber again") }));
 }
 
 TEST_F(TransactionSearch, RowsWrittenAfterTheIndexWasBuiltAreFoundByTheirNewNotes)
