@@ -219,6 +219,8 @@ const QHash<int, QString> &defaultTexts()
         { 30513, QStringLiteral("Close") },
         { 30514, QStringLiteral("Refund") },
         { 30515, QStringLiteral("(no category)") },
+        { 30516, QStringLiteral("Preparing the search...") },
+        { 30517, QStringLiteral("%d transactions found, the latest %d shown") },
         { 30550, QStringLiteral("Backups of %s") },
         { 30551, QStringLiteral("Made") },
         { 30552, QStringLiteral("Size") },

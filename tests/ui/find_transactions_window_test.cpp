@@ -2,8 +2,11 @@
 // The window that finds transactions over the whole file: opened by its
 // shortcut, typing fills its grid with the count and sums, Enter moves the
 // main window to the found transaction, Delete goes through the main
-// window's command, and the found rows export as shown.
+// window's command, and the found rows export as shown. The word index is
+// built in steps between events while a text search waits for it, and the
+// window follows a change of language.
 #include "data/query.h"
+#include "i18n/translator.h"
 #include "support/qtest_main.h"
 #include "ui/dialogs/find_transactions_window.h"
 #include "ui/main_window_fixture.h"
@@ -20,6 +23,8 @@ class TFindTransactionsWindowTest : public QObject {
 private slots:
     void typingFindsOverAllMonthsAndEnterShowsTheTransaction();
     void deleteAndExportActOnTheFoundRows();
+    void aTextSearchWaitsForTheWordIndexBuiltBetweenEvents();
+    void itsTextsFollowAChangeOfLanguage();
 };
 
 namespace {
@@ -105,6 +110,50 @@ void TFindTransactionsWindowTest::deleteAndExportActOnTheFoundRows()
     QCOMPARE(foundNotes(*find), QStringList { QStringLiteral("Plumber") });
     QVERIFY(!f.ShownTids().contains(paint));
     QVERIFY(f.dm().History.CanUndo());
+}
+
+void TFindTransactionsWindowTest::aTextSearchWaitsForTheWordIndexBuiltBetweenEvents()
+{
+    TMainWindowFixture f;
+    const int home = f.AddCategory(QStringLiteral("Repairs"), ctpExpense);
+    f.AddTransaction(DayOfThisMonth(3), ttExpense, home, 95.5, QStringLiteral("Plumber"));
+    f.AddTransaction(DayOfThisMonth(4), ttExpense, home, 20, QStringLiteral("Paint"));
+    f.AddTransaction(DayOfThisMonth(5), ttExpense, home, 30, QStringLiteral("Paint again"));
+    TTestMainWindow &window = f.Open();
+    TfmFindTransactions *find = openFindWindow(window);
+    QVERIFY(find);
+    // One row per step: the index takes several turns of the event loop.
+    find->SetWordsStepRows(1);
+    find->findChild<TSearchBox *>(QStringLiteral("edText"))->setText(QStringLiteral("paint"));
+    find->Search();
+    QCOMPARE(find->SummaryText(), f.dm().Text(30516));
+    QVERIFY(!find->Found()->Active());
+    // Changed while the index is built: found by its new notes once it is done.
+    f.dm().dbConnection.Execute(
+        QStringLiteral("UPDATE transactions SET notes='Paint the fence' WHERE notes='Plumber'"));
+    QTRY_COMPARE(foundNotes(*find),
+        (QStringList { QStringLiteral("Paint the fence"), QStringLiteral("Paint"),
+            QStringLiteral("Paint again") }));
+    QVERIFY(find->SummaryText().startsWith(QStringLiteral("3 ")));
+}
+
+void TFindTransactionsWindowTest::itsTextsFollowAChangeOfLanguage()
+{
+    TMainWindowFixture f;
+    f.AddTransaction(DayOfThisMonth(3), ttExpense, 0, 95.5, QStringLiteral("Plumber"));
+    TTestMainWindow &window = f.Open();
+    TfmFindTransactions *find = openFindWindow(window);
+    QVERIFY(find);
+    const QString before = GetTranslator()->Language();
+    window.SwitchLanguage(QStringLiteral("de-de"));
+    QCOMPARE(find->windowTitle(), QStringLiteral("In allen Buchungen suchen"));
+    QVERIFY2(find->SummaryText().startsWith(QStringLiteral("1 Buchungen gefunden")),
+        qPrintable(find->SummaryText()));
+    QCOMPARE(find->findChild<QPushButton *>(QStringLiteral("btClose"))->text(), f.dm().Text(30513));
+    QCOMPARE(find->Found()->FieldByName(QStringLiteral("notes"))->DisplayLabel, f.dm().Text(30005));
+    QVERIFY(f.dm().Text(30513) != QStringLiteral("Close"));
+    window.SwitchLanguage(before);
+    QCOMPARE(find->windowTitle(), QStringLiteral("Find in All Transactions"));
 }
 
 HL_QTEST_MAIN(TFindTransactionsWindowTest)

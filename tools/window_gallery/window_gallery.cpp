@@ -24,6 +24,7 @@
 #include "ui/dialogs/crash_report_dialog.h"
 #include "ui/dialogs/csv_config_dialog.h"
 #include "ui/dialogs/db_password_dialog.h"
+#include "ui/dialogs/find_transactions_window.h"
 #include "ui/dialogs/help_window.h"
 #include "ui/dialogs/import_window.h"
 #include "ui/dialogs/initial_setup_dialog.h"
@@ -36,10 +37,12 @@
 #include "ui/dialogs/update_check_dialog.h"
 #include "ui/dialogs/welcome_dialog.h"
 #include "ui/hearthledger_application.h"
+#include "ui/main_window/find_transactions_command.h"
 #include "ui/main_window/main_window.h"
 #include "ui/main_window/transaction_view_window.h"
 #include "ui/ui_hooks.h"
 #include "ui/widgets/program_resources.h"
+#include "ui/widgets/search_box.h"
 
 #include <QDialog>
 #include <QDir>
@@ -368,6 +371,14 @@ void snapWindows(TGallery &gallery, Tdm &dm, TfmMain &main, const TSample &sampl
     main.SelectPage(0);
     gallery.Snap(QStringLiteral("bulk-delete"),
         [&] { TfmBulkDelete::GetBulkDeleteRange(Today() - 365, &main); });
+    // A search over the whole year: the plumber's bills of every month.
+    gallery.Snap(QStringLiteral("find-transactions"), [&] {
+        if (TfmFindTransactions *find = ShowFindTransactions(main)) {
+            find->findChild<TSearchBox *>(QStringLiteral("edText"))
+                ->setText(QStringLiteral("plumber"));
+            find->Search();
+        }
+    });
 
     // Import: a small statement, then the column window of a CSV statement.
     // The budget file holds its first row by the bank's reference and its

@@ -10,6 +10,7 @@
 #include "ui/widgets/data_grid.h"
 #include "ui/widgets/date_box.h"
 #include "ui/widgets/search_box.h"
+#include "ui/widgets/window_texts.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -41,16 +42,25 @@ enum TextId {
     idClose = 30513,
     idRefund = 30514,
     idNoCategory = 30515,
+    idPreparing = 30516,
+    idFoundLatest = 30517,
     // Texts the data module has already.
     idIn = 30006,
     idOut = 30007,
     idGroup = 30010,
     idIncome = 30036,
     idExpense = 30037,
+    idType = 30011,
+    idCategory = 30004,
 };
 
 // Typing waits this long for the next key before the search runs.
 constexpr int kTypingPauseMs = 250;
+// A grid of more rows takes longer to fill than typing allows; the summary
+// still counts and sums all.
+constexpr int kShownRows = 2000;
+// While the file is busy the word index waits this long.
+constexpr int kBusyRetryMs = 200;
 
 const QString kTid = QStringLiteral("tid");
 
@@ -71,21 +81,23 @@ TfmFindTransactions::TfmFindTransactions(
     , FCommands(std::move(commands))
     , FFound(std::make_unique<TQuery>(&dm.dbConnection, QStringLiteral("quFound")))
     , FPause(new QTimer(this))
+    , FWordsStep(new QTimer(this))
 {
     setObjectName(QStringLiteral("fmFindTransactions"));
-    setWindowTitle(dm.Text(idCaption));
     setWindowFlags(windowFlags() | Qt::WindowMaximizeButtonHint);
     FPause->setSingleShot(true);
     FPause->setInterval(kTypingPauseMs);
     connect(FPause, &QTimer::timeout, this, &TfmFindTransactions::Search);
+    FWordsStep->setSingleShot(true);
+    connect(FWordsStep, &QTimer::timeout, this, &TfmFindTransactions::stepWords);
 
     edText = new TSearchBox(QString(), this);
     edText->setObjectName(QStringLiteral("edText"));
-    cbFrom = new QCheckBox(dm.Text(idFrom), this);
+    cbFrom = new QCheckBox(this);
     cbFrom->setObjectName(QStringLiteral("cbFrom"));
     edFrom = new TDateBox(this);
     edFrom->setObjectName(QStringLiteral("edFrom"));
-    cbTo = new QCheckBox(dm.Text(idTo), this);
+    cbTo = new QCheckBox(this);
     cbTo->setObjectName(QStringLiteral("cbTo"));
     edTo = new TDateBox(this);
     edTo->setObjectName(QStringLiteral("edTo"));
@@ -107,26 +119,31 @@ TfmFindTransactions::TfmFindTransactions(
     fillChoices();
 
     auto *conditions = new QGridLayout;
-    auto *searchLabel = new QLabel(dm.Text(idSearchFor), this);
-    searchLabel->setBuddy(edText);
-    conditions->addWidget(searchLabel, 0, 0);
+    lbSearchFor = new QLabel(this);
+    lbSearchFor->setBuddy(edText);
+    conditions->addWidget(lbSearchFor, 0, 0);
     conditions->addWidget(edText, 0, 1, 1, 3);
     conditions->addWidget(cbFrom, 1, 0);
     conditions->addWidget(edFrom, 1, 1);
     conditions->addWidget(cbTo, 1, 2);
     conditions->addWidget(edTo, 1, 3);
-    conditions->addWidget(new QLabel(dm.Text(30011), this), 2, 0);
+    lbType = new QLabel(this);
+    conditions->addWidget(lbType, 2, 0);
     conditions->addWidget(cbType, 2, 1);
-    conditions->addWidget(new QLabel(dm.Text(30004), this), 2, 2);
+    lbCategory = new QLabel(this);
+    conditions->addWidget(lbCategory, 2, 2);
     conditions->addWidget(cbCategory, 2, 3);
-    conditions->addWidget(new QLabel(dm.Text(idAmount), this), 3, 0);
+    lbAmount = new QLabel(this);
+    conditions->addWidget(lbAmount, 3, 0);
     conditions->addWidget(edMinAmount, 3, 1);
     conditions->addWidget(new QLabel(QStringLiteral("-"), this), 3, 2, Qt::AlignCenter);
     conditions->addWidget(edMaxAmount, 3, 3);
     conditions->setColumnStretch(1, 1);
     conditions->setColumnStretch(3, 1);
 
-    RunTransactionSearch(FDm, *FFound, Conditions());
+    TTransactionSearch all = Conditions();
+    all.MaxRows = kShownRows;
+    FTotals = RunTransactionSearch(FDm, *FFound, all);
     FGrid = new TDataGrid(FFound.get(), QStringLiteral("grFound"), this);
     FGrid->SetColumns({ { QStringLiteral("tdate"), 80 }, { QStringLiteral("typeid"), 70 },
         { QStringLiteral("name"), 140 }, { QStringLiteral("notes"), 200 },
@@ -137,15 +154,15 @@ TfmFindTransactions::TfmFindTransactions(
 
     lbSummary = new QLabel(this);
     lbSummary->setObjectName(QStringLiteral("lbSummary"));
-    btEdit = new QPushButton(dm.Text(idEdit), this);
+    btEdit = new QPushButton(this);
     btEdit->setObjectName(QStringLiteral("btEdit"));
-    btDelete = new QPushButton(dm.Text(idDelete), this);
+    btDelete = new QPushButton(this);
     btDelete->setObjectName(QStringLiteral("btDelete"));
-    btPrint = new QPushButton(dm.Text(idPrint), this);
+    btPrint = new QPushButton(this);
     btPrint->setObjectName(QStringLiteral("btPrint"));
-    btExport = new QPushButton(dm.Text(idExport), this);
+    btExport = new QPushButton(this);
     btExport->setObjectName(QStringLiteral("btExport"));
-    btClose = new QPushButton(dm.Text(idClose), this);
+    btClose = new QPushButton(this);
     btClose->setObjectName(QStringLiteral("btClose"));
     for (QPushButton *button : { btEdit, btDelete, btPrint, btExport, btClose })
         button->setAutoDefault(false);
@@ -187,12 +204,16 @@ TfmFindTransactions::TfmFindTransactions(
     });
     connect(btExport, &QPushButton::clicked, this, &TfmFindTransactions::exportClicked);
     connect(btClose, &QPushButton::clicked, this, &QDialog::close);
+    applyTexts();
     updateSummary();
     edText->setFocus();
+    RegisterWithTranslator(this);
+    startWords();
 }
 
 TfmFindTransactions::~TfmFindTransactions()
 {
+    UnregisterFromTranslator(this);
     // The grid goes before the rows it shows.
     delete FGrid;
     FGrid = nullptr;
@@ -200,20 +221,17 @@ TfmFindTransactions::~TfmFindTransactions()
 
 void TfmFindTransactions::fillChoices()
 {
-    const QString any = FDm.Text(idAny);
-    cbType->addItem(any, 0);
-    cbType->addItem(FDm.Text(idExpense), ttExpense);
-    cbType->addItem(FDm.Text(idIncome), ttIncome);
-    cbType->addItem(FDm.Text(idRefund), ttRefund);
+    // The texts come with applyTexts.
+    for (const int type : { 0, int(ttExpense), int(ttIncome), int(ttRefund) })
+        cbType->addItem(QString(), type);
 
-    cbCategory->addItem(any, QVariant::fromValue(TCategoryChoice {}));
-    cbCategory->addItem(FDm.Text(idNoCategory), QVariant::fromValue(TCategoryChoice { 0, {} }));
+    cbCategory->addItem(QString(), QVariant::fromValue(TCategoryChoice {}));
+    cbCategory->addItem(QString(), QVariant::fromValue(TCategoryChoice { 0, {} }));
     QStringList groups = FDm.CategoryGroups;
     groups.sort(Qt::CaseInsensitive);
     for (const QString &group : groups)
         if (!group.isEmpty())
-            cbCategory->addItem(QStringLiteral("%1: %2").arg(FDm.Text(idGroup), group),
-                QVariant::fromValue(TCategoryChoice { -1, group }));
+            cbCategory->addItem(QString(), QVariant::fromValue(TCategoryChoice { -1, group }));
     for (int i = 0; i < FDm.Categories.Count(); ++i) {
         const TCategory *category = FDm.Categories.Objects(i);
         cbCategory->addItem(
@@ -240,6 +258,59 @@ TTransactionSearch TfmFindTransactions::Conditions() const
     return search;
 }
 
+void TfmFindTransactions::applyTexts()
+{
+    setWindowTitle(FDm.Text(idCaption));
+    lbSearchFor->setText(FDm.Text(idSearchFor));
+    cbFrom->setText(FDm.Text(idFrom));
+    cbTo->setText(FDm.Text(idTo));
+    lbType->setText(FDm.Text(idType));
+    lbCategory->setText(FDm.Text(idCategory));
+    lbAmount->setText(FDm.Text(idAmount));
+    const int types[] = { idAny, idExpense, idIncome, idRefund };
+    for (int i = 0; i < 4; ++i)
+        cbType->setItemText(i, FDm.Text(types[i]));
+    cbCategory->setItemText(0, FDm.Text(idAny));
+    cbCategory->setItemText(1, FDm.Text(idNoCategory));
+    for (int i = 2; i < cbCategory->count(); ++i) {
+        const auto choice = cbCategory->itemData(i).value<TCategoryChoice>();
+        if (!choice.Group.isEmpty())
+            cbCategory->setItemText(
+                i, QStringLiteral("%1: %2").arg(FDm.Text(idGroup), choice.Group));
+    }
+    btEdit->setText(FDm.Text(idEdit));
+    btDelete->setText(FDm.Text(idDelete));
+    btPrint->setText(FDm.Text(idPrint));
+    btExport->setText(FDm.Text(idExport));
+    btClose->setText(FDm.Text(idClose));
+}
+
+void TfmFindTransactions::PostTranslate()
+{
+    applyTexts();
+    // The grid's titles and types and the summary are made by the search.
+    Search();
+}
+
+void TfmFindTransactions::startWords()
+{
+    FWordsFile = FDm.dbConnection.FileName();
+    FWords = TWordsState::Building;
+    FWordsStep->start(0);
+}
+
+void TfmFindTransactions::stepWords()
+{
+    FWords = TBackgroundTask::Running() ? TWordsState::Busy
+                                        : StepTransactionWords(FDm.dbConnection, FWordsStepRows);
+    if (FWords == TWordsState::Building)
+        FWordsStep->start(0);
+    else if (FWords == TWordsState::Busy)
+        FWordsStep->start(kBusyRetryMs);
+    else if (FWaiting)
+        Search();
+}
+
 void TfmFindTransactions::conditionsChanged() { FPause->start(); }
 
 void TfmFindTransactions::Search()
@@ -252,15 +323,31 @@ void TfmFindTransactions::Search()
     }
     if (!FDm.CheckConnection())
         return;
-    // Building the word index of a large file the first time takes a while.
+    if (FDm.dbConnection.FileName() != FWordsFile)
+        startWords();
+    TTransactionSearch search = Conditions();
+    // A text search reads the word index; a large file's first one is built
+    // in steps between events, and the search runs once it is done.
+    FWaiting = !search.Text.trimmed().isEmpty()
+        && (FWords == TWordsState::Building || FWords == TWordsState::Busy);
+    if (FWaiting) {
+        FFound->Close();
+        FTotals = {};
+        updateSummary();
+        return;
+    }
+    search.UseWordIndex = FWords != TWordsState::Unavailable;
+    search.MaxRows = kShownRows;
+    // Reading every transaction, without the index, takes a while.
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const auto restore = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
     const int tid
         = FFound->Active() && !FFound->IsEmpty() ? FFound->FieldByName(kTid)->AsInteger() : 0;
     try {
-        RunTransactionSearch(FDm, *FFound, Conditions());
+        FTotals = RunTransactionSearch(FDm, *FFound, search);
     } catch (const std::exception &) {
         FFound->Close();
+        FTotals = {};
     }
     if (tid > 0 && FFound->Active())
         FFound->Locate(kTid, tid);
@@ -271,16 +358,23 @@ QString TfmFindTransactions::SummaryText() const { return lbSummary->text(); }
 
 void TfmFindTransactions::updateSummary()
 {
-    const TFoundTotals totals = FoundTotals(*FFound);
-    const QLocale locale;
-    lbSummary->setText(
-        QStringLiteral("%1    %2: %3    %4: %5")
-            .arg(FDm.Text(idFound).replace(QStringLiteral("%d"), locale.toString(totals.Count)),
-                FDm.Text(idIn), locale.toString(totals.In, 'f', 2), FDm.Text(idOut),
-                locale.toString(totals.Out, 'f', 2)));
-    const bool any = totals.Count > 0;
+    const int loaded = FFound->Active() ? FFound->RecordCount() : 0;
     for (QPushButton *button : { btEdit, btDelete, btPrint, btExport })
-        button->setEnabled(any);
+        button->setEnabled(loaded > 0);
+    if (FWaiting) {
+        lbSummary->setText(FDm.Text(idPreparing));
+        return;
+    }
+    const QLocale locale;
+    QString found = FDm.Text(loaded < FTotals.Count ? idFoundLatest : idFound);
+    for (const int number : { FTotals.Count, loaded }) {
+        const qsizetype at = found.indexOf(QStringLiteral("%d"));
+        if (at >= 0)
+            found.replace(at, 2, locale.toString(number));
+    }
+    lbSummary->setText(QStringLiteral("%1    %2: %3    %4: %5")
+                           .arg(found, FDm.Text(idIn), locale.toString(FTotals.In, 'f', 2),
+                               FDm.Text(idOut), locale.toString(FTotals.Out, 'f', 2)));
 }
 
 void TfmFindTransactions::goToCurrent()

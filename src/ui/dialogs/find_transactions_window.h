@@ -4,10 +4,14 @@
 // days, type, category or group and amount range, the found rows in a
 // sortable grid with their count and sums. What it does to a found row (go to
 // it, edit, delete, print, export) the main window does through its own
-// commands, so undo, totals and the views stay right.
+// commands, so undo, totals and the views stay right. It loads only the
+// latest found rows, and builds the file's word index between events, so
+// neither a large file nor a common word keeps it from answering.
 #pragma once
 
 #include "data/transaction_search.h"
+#include "data/transaction_words.h"
+#include "i18n/translatable.h"
 
 #include <QDialog>
 
@@ -38,7 +42,7 @@ struct TFindTransactionsCommands {
     std::function<QString(const QString &suggested)> ChooseExportFile;
 };
 
-class TfmFindTransactions : public QDialog {
+class TfmFindTransactions : public QDialog, public ITranslatable {
     Q_OBJECT
 
 public:
@@ -57,6 +61,14 @@ public:
     {
         FCommands.Print = std::move(print);
     }
+    // Rows of the word index built per step between events.
+    void SetWordsStepRows(int rows) { FWordsStepRows = rows; }
+
+    // Its texts are the data module's: it takes them again once the data
+    // module has taken a new language's.
+    void Translate(quint16, const QString &) override { }
+    QString GetTranslateSectionName() const override { return QStringLiteral("TDM"); }
+    void PostTranslate() override;
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
@@ -69,11 +81,26 @@ private:
     void deleteClicked();
     void exportClicked();
     void updateSummary();
+    void applyTexts();
+    void stepWords();
+    void startWords();
 
     Tdm &FDm;
     TFindTransactionsCommands FCommands;
     std::unique_ptr<TQuery> FFound;
+    TFoundTotals FTotals;
     QTimer *FPause;
+    QTimer *FWordsStep;
+    TWordsState FWords = TWordsState::Building;
+    // The file the word index state belongs to.
+    QString FWordsFile;
+    int FWordsStepRows = kTransactionWordsStepRows;
+    // A text search waits for the word index.
+    bool FWaiting = false;
+    QLabel *lbSearchFor;
+    QLabel *lbType;
+    QLabel *lbCategory;
+    QLabel *lbAmount;
     TSearchBox *edText;
     QCheckBox *cbFrom;
     TDateBox *edFrom;
