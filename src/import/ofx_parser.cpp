@@ -628,7 +628,13 @@ void TOFXScanner::CompleteTransaction()
 {
     FInTransaction = false;
     ++FCount;
-    auto t = std::make_unique<TParsedTransaction>(FCurrent->Account);
+    TParsedTransaction::TTexts texts;
+    texts.Memo = View(FOpen.Memo);
+    texts.Payee = View(FOpen.Name);
+    texts.CheckNum = View(FOpen.CheckNum);
+    texts.Reference = View(FOpen.Reference);
+    texts.TransType = View(FOpen.TransType);
+    auto t = TParsedTransaction::Create(FCurrent->Account, texts);
     t->SetRow(FCount);
     std::optional<TDateTime> date = ReadOFXDate(View(FOpen.Date), FOffsets);
     if (!date)
@@ -639,13 +645,6 @@ void TOFXScanner::CompleteTransaction()
         t->SetAmountIn(amount);
     else
         t->SetAmountOut(amount < 0 ? -amount : 0.0);
-    TParsedTransaction::TTexts texts;
-    texts.Memo = View(FOpen.Memo);
-    texts.Payee = View(FOpen.Name);
-    texts.CheckNum = View(FOpen.CheckNum);
-    texts.Reference = View(FOpen.Reference);
-    texts.TransType = View(FOpen.TransType);
-    t->SetTexts(texts);
     t->SetInvestmentAction(FOpen.InvestmentAction);
     t->SetSecurityName(View(FOpen.SecurityIDType).toString());
     t->SetSecurityID(View(FOpen.SecurityID).toString());

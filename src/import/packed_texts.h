@@ -12,11 +12,15 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
-#include <memory>
 #include <type_traits>
 
 template <int Count> class TPackedTexts {
 public:
+    TPackedTexts() = default;
+    ~TPackedTexts() { Release(); }
+    TPackedTexts(const TPackedTexts &) = delete;
+    TPackedTexts &operator=(const TPackedTexts &) = delete;
+
     // The text at index, valid until the next Set.
     QAnyStringView View(int index) const
     {
@@ -49,88 +53,120 @@ public:
         std::array<QAnyStringView, Count> texts;
         for (int i = 0; i < Count; ++i)
             texts[i] = i == index ? value : View(i);
-        Build(texts);
+        TPlan plan(texts);
+        Adopt(plan, plan.Bytes ? new std::uint32_t[plan.Bytes / 4] : nullptr, true);
     }
     // Replaces every text at once: one allocation instead of one per text.
-    void SetAll(const std::array<QAnyStringView, Count> &texts) { Build(texts); }
+    void SetAll(const std::array<QAnyStringView, Count> &texts)
+    {
+        TPlan plan(texts);
+        Adopt(plan, plan.Bytes ? new std::uint32_t[plan.Bytes / 4] : nullptr, true);
+    }
+
+    // Texts measured for a block: how many bytes it takes (0 when every text
+    // is empty) and whether it needs two bytes a character.
+    class TPlan {
+    public:
+        explicit TPlan(const std::array<QAnyStringView, Count> &texts)
+            : Texts(texts)
+        {
+            std::uint64_t total = 0;
+            for (int i = 0; i < Count; ++i) {
+                bool utf8 = false;
+                Texts[i].visit([&](auto text) {
+                    using TView = decltype(text);
+                    utf8 = !std::is_same_v<TView,
+                               QStringView> && !std::is_same_v<TView, QLatin1StringView>;
+                    if constexpr (std::is_same_v<TView, QStringView>)
+                        Wide = Wide || !FitsLatin1(text);
+                });
+                if (utf8) { // kept as Latin-1 or UTF-16 only, never UTF-8
+                    Converted[i] = Texts[i].toString();
+                    Texts[i] = Converted[i];
+                    Wide = Wide || !FitsLatin1(Converted[i]);
+                }
+                total += std::uint64_t(Texts[i].size());
+            }
+            Total = std::uint32_t(total);
+            Bytes = total == 0 ? 0 : 4 * (kHeader + (total * (Wide ? 2 : 1) + 3) / 4);
+        }
+        std::size_t Bytes = 0;
+
+    private:
+        friend class TPackedTexts;
+        std::array<QAnyStringView, Count> Texts;
+        std::array<QString, Count> Converted;
+        std::uint32_t Total = 0;
+        bool Wide = false;
+    };
+
+    // Copies the planned texts into memory of plan.Bytes that someone else
+    // owns and keeps alive as long as this (the row's own allocation).
+    void Place(const TPlan &plan, void *memory)
+    {
+        Adopt(plan, plan.Bytes ? static_cast<std::uint32_t *>(memory) : nullptr, false);
+    }
 
 private:
     static constexpr int kHeader = 1 + Count; // flags, then where each text ends
     static constexpr std::uint32_t kWideFlag = 1;
+    static constexpr std::uint32_t kBorrowedFlag = 2; // the block is not ours to free
 
-    void Build(std::array<QAnyStringView, Count> texts)
+    static bool FitsLatin1(QStringView text)
     {
-        std::array<QString, Count> converted; // kept as Latin-1 or UTF-16 only, never UTF-8
-        std::uint64_t total = 0;
-        for (int i = 0; i < Count; ++i) {
-            bool utf8 = false;
-            texts[i].visit([&](auto text) {
-                utf8 = !std::is_same_v<decltype(text),
-                           QStringView> && !std::is_same_v<decltype(text), QLatin1StringView>;
-            });
-            if (utf8) {
-                converted[i] = texts[i].toString();
-                texts[i] = converted[i];
-            }
-            total += std::uint64_t(texts[i].size());
-        }
-        if (total == 0) {
-            FBlock.reset();
-            return;
-        }
-        // One byte a character is tried first; a character beyond Latin-1
-        // found while copying makes it two.
-        if (!BuildBlock(texts, total, false))
-            BuildBlock(texts, total, true);
-    }
-
-    bool BuildBlock(const std::array<QAnyStringView, Count> &texts, std::uint64_t total, bool wide)
-    {
-        const std::size_t words = kHeader + (total * (wide ? 2 : 1) + 3) / 4;
-        std::unique_ptr<std::uint32_t[]> block(new std::uint32_t[words]);
-        block[0] = wide ? kWideFlag : 0;
-        std::uint32_t end = 0;
-        for (int i = 0; i < Count; ++i) {
-            const std::uint32_t at = end;
-            end += std::uint32_t(texts[i].size());
-            block[1 + i] = end;
-            if (wide)
-                CopyWide(texts[i], reinterpret_cast<char16_t *>(block.get() + kHeader) + at);
-            else if (!CopyLatin1(texts[i], reinterpret_cast<char *>(block.get() + kHeader) + at))
+        for (const QChar c : text) {
+            if (c.unicode() >= 0x100)
                 return false;
         }
-        FBlock = std::move(block);
         return true;
+    }
+
+    // The texts may be views of the old block, so it goes only after the copy.
+    void Adopt(const TPlan &plan, std::uint32_t *block, bool owned)
+    {
+        if (block) {
+            block[0] = (plan.Wide ? kWideFlag : 0) | (owned ? 0 : kBorrowedFlag);
+            std::uint32_t end = 0;
+            for (int i = 0; i < Count; ++i) {
+                const std::uint32_t at = end;
+                end += std::uint32_t(plan.Texts[i].size());
+                block[1 + i] = end;
+                if (plan.Wide)
+                    CopyWide(plan.Texts[i], reinterpret_cast<char16_t *>(block + kHeader) + at);
+                else
+                    CopyLatin1(plan.Texts[i], reinterpret_cast<char *>(block + kHeader) + at);
+            }
+        }
+        Release();
+        FBlock = block;
+    }
+    void Release()
+    {
+        if (FBlock && !(FBlock[0] & kBorrowedFlag))
+            delete[] FBlock;
+        FBlock = nullptr;
     }
 
     bool Wide() const { return FBlock[0] & kWideFlag; }
     std::uint32_t Start(int index) const { return index == 0 || !FBlock ? 0 : FBlock[index]; }
     std::uint32_t End(int index) const { return FBlock ? FBlock[1 + index] : 0; }
-    const char *Chars8() const { return reinterpret_cast<const char *>(FBlock.get() + kHeader); }
-    const char16_t *Chars16() const
-    {
-        return reinterpret_cast<const char16_t *>(FBlock.get() + kHeader);
-    }
+    const char *Chars8() const { return reinterpret_cast<const char *>(FBlock + kHeader); }
+    const char16_t *Chars16() const { return reinterpret_cast<const char16_t *>(FBlock + kHeader); }
 
-    // False when a character does not fit Latin-1. The texts are the block's
-    // own, one byte or two a character, or new values; never UTF-8.
-    static bool CopyLatin1(QAnyStringView text, char *out)
+    // Every character fits Latin-1 (the plan said so); never UTF-8.
+    static void CopyLatin1(QAnyStringView text, char *out)
     {
         if (text.isEmpty())
-            return true; // an empty view may have no data at all
-        bool fits = true;
-        text.visit([out, &fits](auto view) {
+            return; // an empty view may have no data at all
+        text.visit([out](auto view) {
             if constexpr (std::is_same_v<decltype(view), QLatin1StringView>) {
                 std::memcpy(out, view.data(), std::size_t(view.size()));
             } else if constexpr (std::is_same_v<decltype(view), QStringView>) {
-                for (qsizetype i = 0; i < view.size() && fits; ++i) {
-                    const char16_t c = view[i].unicode();
-                    fits = c < 0x100;
-                    out[i] = char(c);
-                }
+                const char16_t *in = view.utf16();
+                for (qsizetype i = 0; i < view.size(); ++i)
+                    out[i] = char(in[i]);
             }
         });
-        return fits;
     }
     static void CopyWide(QAnyStringView text, char16_t *out)
     {
@@ -147,5 +183,5 @@ private:
         });
     }
 
-    std::unique_ptr<std::uint32_t[]> FBlock; // null while every text is empty
+    std::uint32_t *FBlock = nullptr; // null while every text is empty
 };

@@ -2,6 +2,7 @@
 #include "import/parsed_statement.h"
 
 #include "import/number_text.h"
+#include "import/row_blocks.h"
 
 #include <algorithm>
 #include <array>
@@ -133,18 +134,45 @@ void TParsedTransaction::SetCheckNum(QAnyStringView value) { SetText(txCheckNum,
 
 void TParsedTransaction::SetTransType(QAnyStringView value) { SetText(txTransType, value); }
 
+namespace {
+
+// In the order of the texts' indexes.
+std::array<QAnyStringView, 7> TextArray(const TParsedTransaction::TTexts &texts)
+{
+    return { texts.RawCategory, texts.Memo, texts.Payee, texts.Reference, texts.CheckNum,
+        texts.TransType, texts.Cleared };
+}
+
+} // namespace
+
 void TParsedTransaction::SetTexts(const TTexts &texts)
 {
-    std::array<QAnyStringView, txCount> all;
-    all[txRawCategory] = texts.RawCategory;
-    all[txMemo] = texts.Memo;
-    all[txPayee] = texts.Payee;
-    all[txReference] = texts.Reference;
-    all[txCheckNum] = texts.CheckNum;
-    all[txTransType] = texts.TransType;
-    all[txCleared] = texts.Cleared;
-    FTexts.SetAll(all);
+    FTexts.SetAll(TextArray(texts));
     Touch();
+}
+
+void *TParsedTransaction::operator new(std::size_t size) { return row_blocks::Allocate(size); }
+
+void TParsedTransaction::operator delete(void *memory) noexcept { row_blocks::Free(memory); }
+
+std::unique_ptr<TParsedTransaction> TParsedTransaction::Create(
+    std::shared_ptr<TParsedAccount> anAccount, const TTexts &texts)
+{
+    static_assert(txCount == 7);
+    const TPackedTexts<txCount>::TPlan plan(TextArray(texts));
+    constexpr std::size_t size = sizeof(TParsedTransaction);
+    static_assert(size % alignof(std::uint32_t) == 0);
+    void *memory = row_blocks::Allocate(size + plan.Bytes);
+    std::unique_ptr<TParsedTransaction> t;
+    try {
+        t.reset(::new (memory) TParsedTransaction(std::move(anAccount)));
+    } catch (...) {
+        row_blocks::Free(memory);
+        throw;
+    }
+    t->FTexts.Place(plan, static_cast<char *>(memory) + size);
+    t->Touch();
+    return t;
 }
 
 void TParsedTransaction::SetAlreadyAdded(int value)

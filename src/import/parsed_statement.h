@@ -97,6 +97,13 @@ public:
         QAnyStringView Cleared;
     };
     void SetTexts(const TTexts &texts);
+    // A transaction holding texts (as SetTexts) in its own allocation: one
+    // allocation a row instead of two. A text set later moves them out.
+    static std::unique_ptr<TParsedTransaction> Create(
+        std::shared_ptr<TParsedAccount> anAccount, const TTexts &texts);
+    // Rows come from row_blocks (see there why); Create allocates more than the class.
+    static void *operator new(std::size_t size);
+    static void operator delete(void *memory) noexcept;
     void SetAlreadyAdded(int value);
     void SetBalance(double value);
     void SetAddress(const QString &value);

@@ -5,6 +5,9 @@
 
 #include <algorithm>
 #include <gtest/gtest.h>
+#include <memory>
+#include <thread>
+#include <vector>
 
 TEST(ParsedTransaction, NotesJoinThePartsThatArePresent)
 {
@@ -191,4 +194,46 @@ TEST(ParsedAccount, EmptyingALargeAccountInAnyOrderKeepsTheListWhole)
         EXPECT_EQ(left[i]->Row(), static_cast<int>(2 * i + 1));
     rows.clear();
     EXPECT_FALSE(account->HasTransactions());
+}
+
+TEST(ParsedTransaction, RowsMadeWithTheirTextsKeepThemWhereverTheyAreFreed)
+{
+    const QString wide = QString::fromUtf8("Caf\xC3\xA9 \xE2\x82\xAC 5"); // beyond Latin-1
+    const QString latin1 = QString::fromUtf8("Caf\xC3\xA9");
+    const QString huge(1 << 20, QLatin1Char('x')); // a row larger than a shared block
+    std::vector<std::unique_ptr<TParsedTransaction>> rows;
+    // Made on a thread that ends before they are read and freed, and over
+    // several blocks: a block given back too early shows as a use after free.
+    std::thread maker([&] {
+        for (int i = 0; i < 40000; ++i) {
+            TParsedTransaction::TTexts texts;
+            const QString number = QString::number(i);
+            texts.Payee = number;
+            texts.Memo = i % 3 == 0 ? QStringView(wide) : QStringView(latin1);
+            texts.CheckNum = "77"; // UTF-8
+            rows.push_back(TParsedTransaction::Create(nullptr, texts));
+        }
+        TParsedTransaction::TTexts large;
+        large.Memo = huge;
+        rows.push_back(TParsedTransaction::Create(nullptr, large));
+        rows.push_back(TParsedTransaction::Create(nullptr, {}));
+    });
+    maker.join();
+    ASSERT_EQ(rows.size(), 40002u);
+    EXPECT_EQ(rows[40000]->Memo(), huge);
+    EXPECT_TRUE(rows[40001]->Notes().isEmpty());
+    EXPECT_TRUE(rows[40001]->isTouched());
+    for (std::size_t i = 0; i < rows.size(); i += 2)
+        rows[i].reset();
+    for (std::size_t i = 1; i < 40000; i += 2) {
+        TParsedTransaction &t = *rows[i];
+        ASSERT_EQ(t.Payee(), QString::number(i));
+        ASSERT_EQ(t.Memo(), i % 3 == 0 ? wide : latin1);
+        ASSERT_EQ(t.CheckNum(), "77");
+    }
+    // A text set later leaves the others as they were.
+    rows[3]->SetPayee(wide);
+    rows[3]->SetCheckNum("");
+    EXPECT_EQ(rows[3]->Notes(), wide + ": " + wide);
+    rows.clear();
 }
