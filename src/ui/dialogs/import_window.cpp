@@ -14,6 +14,7 @@
 #include "model/business_model.h"
 #include "ui/dialogs/import_loading_window.h"
 #include "ui/dialogs/transaction_dialog.h"
+#include "ui/widgets/background_task.h"
 #include "ui/widgets/category_marker.h"
 #include "ui/widgets/dialog_helpers.h"
 #include "ui/widgets/file_name_edit.h"
@@ -402,20 +403,29 @@ void TfmImportTransactions::loadNamedFile()
 
 int TfmImportTransactions::AddImportedTransactions(const TAddTransProc &AddTransProc)
 {
+    constexpr int kStoringText = 30624;
     FSummary = TSummary();
+    // The ticks are read from the list here; the rows are stored on a thread
+    // of their own while the windows repaint. No Cancel: the rows, the moved
+    // dates of recurring items and the undo step go together.
+    std::vector<int> ticked;
+    for (int row = 0; row < RowCount(); ++row)
+        if (FRows[row] && IsRowTicked(row))
+            ticked.push_back(row);
     int lastId = 0;
-    for (int row = 0; row < RowCount(); ++row) {
-        if (!FRows[row] || !IsRowTicked(row))
-            continue;
-        const TDueOccurrence *occurrence = RowOccurrence(row);
-        const auto store = [&](TTransaction *T) { return AddTransProc(FDm, T); };
-        const int id = occurrence ? StoreAsOccurrence(FDm, *FRows[row], *occurrence, store)
-                                  : store(FRows[row].get());
-        if (id > 0) {
-            lastId = id;
-            ++FSummary.Stored;
+    TBackgroundTask task(FDm, parentWidget(), FDm.Text(kStoringText), false);
+    task.Run([&] {
+        for (const int row : ticked) {
+            const TDueOccurrence *occurrence = RowOccurrence(row);
+            const auto store = [&](TTransaction *T) { return AddTransProc(FDm, T); };
+            const int id = occurrence ? StoreAsOccurrence(FDm, *FRows[row], *occurrence, store)
+                                      : store(FRows[row].get());
+            if (id > 0) {
+                lastId = id;
+                ++FSummary.Stored;
+            }
         }
-    }
+    });
     // A statement entry is its row, or a whole with its parts.
     for (int row = 0; row < RowCount(); row += 1 + FSplits[row].Parts) {
         const int parts = FSplits[row].Parts;
