@@ -99,7 +99,7 @@ const QColor kLikelyRowColor(0xFF, 0xE0, 0xA0);
 constexpr int kMaxMatchWidth = 260;
 constexpr int kMinMatchWidth = 120;
 constexpr int kMinNotesWidth = 120;
-// The list grows while the file is read; events are let through this often.
+// While a file is read, events are let through this often.
 constexpr int kEventInterval = 25;
 
 QString chooseWithFileDialog(
@@ -484,6 +484,16 @@ void TfmImportTransactions::showPendingSource()
     FPendingSource = QString();
 }
 
+// The rows read but not yet put into the list: wholes and rows of their own.
+QList<QTreeWidgetItem *> TfmImportTransactions::unlistedRows() const
+{
+    QList<QTreeWidgetItem *> rows;
+    for (QTreeWidgetItem *item : FItems)
+        if (!item->parent() && !item->treeWidget())
+            rows << item;
+    return rows;
+}
+
 void TfmImportTransactions::readStatement(const QString &fileName, const QString &extension)
 {
     const TImportResetCallback reset = [this] { ChangeDateFormat(); };
@@ -491,6 +501,15 @@ void TfmImportTransactions::readStatement(const QString &fileName, const QString
         = [this](std::unique_ptr<TParsedTransaction> PT) { TryImportCallback(std::move(PT)); };
     const TLoadCallback load
         = [this](int loadmode, int progress) { return LoadingProgress(loadmode, progress); };
+    // The rows go into the list in one go when the reading ends: a list that
+    // grows is laid out and painted again each time events are let through.
+    const auto show = qScopeGuard([this] {
+        const QList<QTreeWidgetItem *> read = unlistedRows();
+        lvTransactions->addTopLevelItems(read);
+        for (QTreeWidgetItem *item : read)
+            if (item->childCount() > 0)
+                item->setExpanded(true);
+    });
     try {
         if (extension == QLatin1String("CSV"))
             ParseCSVFile(fileName, extension, cbDateFormat->currentIndex(), reset, item, load);
@@ -529,8 +548,6 @@ void TfmImportTransactions::TryImportCallback(std::unique_ptr<TParsedTransaction
         FItems[row]->setCheckState(0, FSplits[row].Ticked ? Qt::Checked : Qt::Unchecked);
         paintRow(FItems[row], row, *FRows[row]);
     }
-    lvTransactions->addTopLevelItem(FItems[whole]);
-    FItems[whole]->setExpanded(true);
 
     if (!sinceEvents.isValid() || sinceEvents.elapsed() >= kEventInterval) {
         QApplication::processEvents();
@@ -738,11 +755,16 @@ void TfmImportTransactions::paintRow(QTreeWidgetItem *L, int row, const TTransac
             FDm.Text(idRecurringTip), { occurrence->Name, FormatShortDate(occurrence->Day) });
     else if (FSplits[row].Parts > 0)
         tip = FDm.Text(FSplits[row].PartsAddUp ? idSplitWhole : idSplitNotAddingUp);
-    for (int column = 0; column < colCount; ++column) {
-        L->setBackground(column, back);
-        L->setForeground(column, text);
-        L->setToolTip(column, tip);
-    }
+    // A role that was never set is left so when it would be set to nothing:
+    // most rows of a long statement are plain.
+    const auto set = [L](int role, const QVariant &value) {
+        for (int column = 0; column < colCount; ++column)
+            if (value.isValid() || L->data(column, role).isValid())
+                L->setData(column, role, value);
+    };
+    set(Qt::BackgroundRole, back.style() != Qt::NoBrush ? QVariant(back) : QVariant());
+    set(Qt::ForegroundRole, text.style() != Qt::NoBrush ? QVariant(text) : QVariant());
+    set(Qt::ToolTipRole, tip.isEmpty() ? QVariant() : QVariant(tip));
 }
 
 // Long notes give way first, then long reasons, so that the match column
@@ -770,6 +792,8 @@ void TfmImportTransactions::sizeColumns()
 
 void TfmImportTransactions::ClearListView()
 {
+    // Rows of a reading that started over are not in the list yet.
+    qDeleteAll(unlistedRows());
     lvTransactions->clear();
     FItems.clear();
     FSplits.clear();

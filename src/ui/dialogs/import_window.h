@@ -118,6 +118,7 @@ private:
     void browseAndLoad();
     void loadNamedFile();
     void readStatement(const QString &fileName, const QString &extension);
+    QList<QTreeWidgetItem *> unlistedRows() const;
     void showPendingSource();
     void TryImportCallback(std::unique_ptr<TParsedTransaction> PT);
     void matchRows();
