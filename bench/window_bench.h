@@ -34,13 +34,13 @@ protected:
 };
 
 // Runs the event loop until a pass delivers no event: no posted event (a
-// deferred delete included) is left and no timer is due. A change's work takes several passes (a queued signal
-// posts a refresh, the refresh calls update(), which posts an UpdateRequest
-// whose handling paints and flushes the backing store), so one
-// processEvents() after a click stops half-way. Qt 6 has no hasPendingEvents()
-// and processEvents() returns nothing, so a pass counts the events the
-// application delivered. Timers not yet due (a cursor's blink) are not
-// waited for. Returns the passes that did work.
+// deferred delete included) is left and no timer is due. A change's work
+// takes several passes (a queued signal posts a refresh, the refresh calls
+// update(), which posts an UpdateRequest whose handling paints and flushes
+// the backing store), so one processEvents() after a click stops half-way.
+// Qt 6 has no hasPendingEvents() and processEvents() returns nothing, so a
+// pass counts the events the application delivered. Timers not yet due (a
+// cursor's blink) are not waited for. Returns the passes that did work.
 inline int ProcessUntilIdle()
 {
     // Goes with the application object.

@@ -18,6 +18,7 @@
 #include <QPainter>
 #include <QPieSeries>
 #include <QPieSlice>
+#include <QPointer>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
 #include <QRadioButton>
@@ -110,6 +111,7 @@ private slots:
     void periodsCoverWholeMonths_data();
     void periodsCoverWholeMonths();
     void totalsChartShowsTwelveLabelledMonths();
+    void totalsChartTakesNewFiguresInPlace();
     void topTenBesideNetIncome_data();
     void topTenBesideNetIncome();
     void overspendingShowsTheIncomePie();
@@ -206,6 +208,46 @@ void TOverviewChartsTest::totalsChartShowsTwelveLabelledMonths()
     ShowTotalsChart(chart, months, false, false, texts);
     QVERIFY(chart.series().isEmpty());
     QVERIFY(chart.axes().isEmpty());
+}
+
+// A change of figures keeps the sets and axes (only changed bars are drawn
+// again); another set of bars or other months build the chart anew.
+void TOverviewChartsTest::totalsChartTakesNewFiguresInPlace()
+{
+    std::vector<TMonthTotals> months;
+    for (int month = 0; month < 12; ++month)
+        months.push_back({ 2011 * 12 + month, MonthLabel(2011 * 12 + month), 100, 40 });
+    const TOverviewTexts texts;
+    const TExtraBars plans { QStringLiteral("Planned"), Qt::yellow, Qt::black,
+        std::vector<double>(12, 50) };
+    QChart chart;
+    ShowTotalsChart(chart, months, true, true, texts, { plans });
+    const QList<QBarSet *> sets = barSetsOf(chart);
+    QCOMPARE(sets.size(), 3);
+    QCOMPARE(sets[2]->label(), QStringLiteral("Planned"));
+    QCOMPARE(sets[2]->color(), QColor(Qt::yellow));
+    QAbstractAxis *valueAxis = chart.axes(Qt::Vertical).value(0);
+
+    months[4].Outflow = 340;
+    ShowTotalsChart(chart, months, true, true, texts, { plans });
+    QCOMPARE(barSetsOf(chart), sets);
+    QCOMPARE(chart.axes(Qt::Vertical).value(0), valueAxis);
+    QCOMPARE(sets[1]->at(4), 340.0);
+    // The value axis still holds the highest bar.
+    QCOMPARE(qobject_cast<QValueAxis *>(valueAxis)->max(), 400.0);
+
+    // Without plans, without income, over other months: built anew.
+    ShowTotalsChart(chart, months, true, true, texts);
+    QCOMPARE(barSetsOf(chart).size(), 2);
+    ShowTotalsChart(chart, months, false, true, texts);
+    QCOMPARE(barSetsOf(chart).size(), 1);
+    const QPointer<QBarSet> expensesOnly = barSetsOf(chart).value(0);
+    for (TMonthTotals &month : months)
+        month.Label = MonthLabel(month.Month + 1);
+    ShowTotalsChart(chart, months, false, true, texts);
+    QVERIFY(expensesOnly.isNull());
+    auto *axis = qobject_cast<QBarCategoryAxis *>(chart.axes(Qt::Horizontal).value(0));
+    QCOMPARE(axis->categories().front(), MonthLabel(2011 * 12 + 1));
 }
 
 void TOverviewChartsTest::topTenBesideNetIncome_data()

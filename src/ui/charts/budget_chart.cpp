@@ -2,6 +2,7 @@
 #include "ui/charts/budget_chart.h"
 
 #include "data/category_budgets.h"
+#include "model/business_model.h"
 #include "ui/charts/overview_charts.h"
 
 #include <QBarSeries>
@@ -16,14 +17,30 @@ std::optional<std::vector<double>> ReadPlannedExpenses(Tdm &dm, TDateTime calend
     std::vector<double> planned;
     bool anyPlan = false;
     const int last = MonthNumberOf(calendarDate);
+    // The twelve months lie in at most two years, each read in one pass.
+    std::vector<std::vector<TBudgetLine>> years[2];
+    const int firstYear = (last - 11) / 12;
     for (int month = last - 11; month <= last; ++month) {
-        const TPlanAgainstActual figures = ExpensePlanAgainstActual(dm, month / 12, month % 12 + 1);
-        planned.push_back(figures.HasPlan ? figures.Planned : 0);
-        anyPlan = anyPlan || figures.HasPlan;
+        auto &year = years[month / 12 - firstYear];
+        if (year.empty())
+            year = BudgetYear(dm, month / 12);
+        double sum = 0;
+        for (const TBudgetLine &line : year[std::size_t(month % 12)])
+            if (line.CategoryType == ctpExpense && line.Planned) {
+                sum += *line.Planned;
+                anyPlan = true;
+            }
+        planned.push_back(sum);
     }
     if (!anyPlan)
         return std::nullopt;
     return planned;
+}
+
+TExtraBars PlannedBars(const std::vector<double> &planned, const QString &name)
+{
+    // The colour of a plan: calmer than the red of what was spent.
+    return { name, QColor(255, 190, 120), QColor(200, 120, 40), planned };
 }
 
 void AddPlannedExpenses(QChart &chart, const std::vector<double> &planned, const QString &name)
@@ -34,10 +51,10 @@ void AddPlannedExpenses(QChart &chart, const std::vector<double> &planned, const
             break;
     if (!bars)
         return;
+    const TExtraBars plans = PlannedBars(planned, name);
     auto *set = new QBarSet(name);
-    // The colour of a plan: calmer than the red of what was spent.
-    set->setColor(QColor(255, 190, 120));
-    set->setBorderColor(QColor(200, 120, 40));
+    set->setColor(plans.Color);
+    set->setBorderColor(plans.BorderColor);
     for (double amount : planned)
         *set << amount;
     bars->append(set);

@@ -203,28 +203,104 @@ std::vector<TMonthTotals> TakeMonthTotals(TDataSet &monthTotals, int lastMonth)
     return months;
 }
 
-void ShowTotalsChart(QChart &chart, const std::vector<TMonthTotals> &months, bool income,
-    bool expenses, const TOverviewTexts &texts)
+namespace {
+
+// The value axis of the chart's months, or null.
+QValueAxis *valueAxisOf(QChart &chart)
 {
-    clearChart(chart);
-    if (!income && !expenses)
+    return qobject_cast<QValueAxis *>(chart.axes(Qt::Vertical).value(0));
+}
+
+// Gives the sets of the chart's bar series the values when it shows sets of
+// those names over those months already; false when it must be built anew.
+bool updateTotalsChart(QChart &chart, const QStringList &months, const QStringList &names,
+    const std::vector<const std::vector<double> *> &values, const TValueAxisScale &scale)
+{
+    const QList<QAbstractSeries *> series = chart.series();
+    auto *bars = series.size() == 1 ? qobject_cast<QBarSeries *>(series.front()) : nullptr;
+    auto *monthAxis = qobject_cast<QBarCategoryAxis *>(chart.axes(Qt::Horizontal).value(0));
+    QValueAxis *valueAxis = valueAxisOf(chart);
+    if (!bars || !monthAxis || !valueAxis || monthAxis->categories() != months)
+        return false;
+    const QList<QBarSet *> sets = bars->barSets();
+    if (sets.size() != names.size())
+        return false;
+    for (qsizetype i = 0; i < sets.size(); ++i)
+        if (sets[i]->label() != names[i] || sets[i]->count() != months.size())
+            return false;
+    for (qsizetype i = 0; i < sets.size(); ++i)
+        for (qsizetype month = 0; month < months.size(); ++month) {
+            const double value = (*values[std::size_t(i)])[std::size_t(month)];
+            // An unchanged bar is not drawn again.
+            if (sets[i]->at(month) != value)
+                sets[i]->replace(month, value);
+        }
+    if (valueAxis->min() != scale.Min || valueAxis->max() != scale.Max
+        || valueAxis->tickCount() != scale.TickCount
+        || valueAxis->labelFormat() != scale.LabelFormat())
+        ApplyValueAxisScale(*valueAxis, scale);
+    return true;
+}
+
+} // namespace
+
+void ShowTotalsChart(QChart &chart, const std::vector<TMonthTotals> &months, bool income,
+    bool expenses, const TOverviewTexts &texts, const std::vector<TExtraBars> &extra)
+{
+    if (!income && !expenses) {
+        clearChart(chart);
         return;
-    QBarSet *incomeSet = income ? barSet(texts.Income, QColor(0, 128, 0)) : nullptr;
-    QBarSet *expensesSet = expenses ? barSet(texts.Expenses, QColor(255, 0, 0)) : nullptr;
+    }
     QStringList labels;
+    std::vector<double> inflows;
+    std::vector<double> outflows;
     double highest = 0;
     for (const TMonthTotals &month : months) {
         labels << month.Label;
-        if (incomeSet)
-            *incomeSet << month.Inflow;
-        if (expensesSet)
-            *expensesSet << month.Outflow;
+        inflows.push_back(month.Inflow);
+        outflows.push_back(month.Outflow);
         highest = std::max({ highest, income ? month.Inflow : 0, expenses ? month.Outflow : 0 });
     }
+    QStringList names;
+    std::vector<const std::vector<double> *> values;
+    if (income) {
+        names << texts.Income;
+        values.push_back(&inflows);
+    }
+    if (expenses) {
+        names << texts.Expenses;
+        values.push_back(&outflows);
+    }
+    for (const TExtraBars &bars : extra) {
+        if (bars.Values.size() != months.size())
+            continue;
+        names << bars.Name;
+        values.push_back(&bars.Values);
+        for (double value : bars.Values)
+            highest = std::max(highest, value);
+    }
+    const TValueAxisScale scale = ValueAxisScale(0, highest);
+    if (updateTotalsChart(chart, labels, names, values, scale))
+        return;
+
+    clearChart(chart);
     auto *series = new QBarSeries;
-    for (QBarSet *set : { incomeSet, expensesSet })
-        if (set)
-            series->append(set);
+    if (income)
+        series->append(barSet(texts.Income, QColor(0, 128, 0)));
+    if (expenses)
+        series->append(barSet(texts.Expenses, QColor(255, 0, 0)));
+    for (const TExtraBars &bars : extra) {
+        if (bars.Values.size() != months.size())
+            continue;
+        auto *set = new QBarSet(bars.Name);
+        set->setColor(bars.Color);
+        set->setBorderColor(bars.BorderColor);
+        series->append(set);
+    }
+    const QList<QBarSet *> sets = series->barSets();
+    for (qsizetype i = 0; i < sets.size(); ++i)
+        for (double value : *values[std::size_t(i)])
+            *sets[i] << value;
     series->setLabelsVisible(false);
     chart.addSeries(series);
 
@@ -238,7 +314,7 @@ void ShowTotalsChart(QChart &chart, const std::vector<TMonthTotals> &months, boo
         [monthAxis](const QRectF &area) { FitCategoryLabels(*monthAxis, area.width()); });
     FitCategoryLabels(*monthAxis, chart.plotArea().width());
     auto *valueAxis = new QValueAxis;
-    ApplyValueAxisScale(*valueAxis, ValueAxisScale(0, highest));
+    ApplyValueAxisScale(*valueAxis, scale);
     valueAxis->setGridLineColor(QColor(224, 224, 224));
     // Thousands separators and the decimal sign as the user writes them.
     chart.setLocalizeNumbers(true);

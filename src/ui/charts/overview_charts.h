@@ -67,10 +67,19 @@ TDateRange TotalsOverviewRange(TDateTime calendarDate);
 // month totals (ym, inflow, outflow) in month order; months without a row
 // have zeros. Reads from the current row on.
 std::vector<TMonthTotals> TakeMonthTotals(TDataSet &monthTotals, int lastMonth);
-// Replaces the chart's series by an income and an expenses bar series, each
-// only when asked for; with neither the chart stays empty.
+// A bar set shown beside the months' income and expenses (the plans).
+struct TExtraBars {
+    QString Name;
+    QColor Color;
+    QColor BorderColor;
+    std::vector<double> Values; // one for each month
+};
+// Shows an income and an expenses bar set, each only when asked for, and the
+// extra sets after them; with neither income nor expenses the chart stays
+// empty. A chart that shows the same sets over the same months already only
+// takes the new values, so that only the bars that changed are drawn again.
 void ShowTotalsChart(QChart &chart, const std::vector<TMonthTotals> &months, bool income,
-    bool expenses, const TOverviewTexts &texts);
+    bool expenses, const TOverviewTexts &texts, const std::vector<TExtraBars> &extra = {});
 // Runs the month totals of the twelve months and gives one entry per month.
 std::vector<TMonthTotals> ReadTotalsOverview(Tdm &dm, TDateTime calendarDate);
 

@@ -129,8 +129,9 @@ void AddBudgetToolButton(TfmMain &window, QToolBar *bar)
         button, &QToolButton::clicked, &window, [&window] { OpenBudgetWindow(window); });
 }
 
-void ShowPlannedExpenses(Tdm &dm, QChart &chart, TDateTime calendarDate)
+std::vector<TExtraBars> PlannedExpensesBars(Tdm &dm, TDateTime calendarDate)
 {
     if (const auto planned = ReadPlannedExpenses(dm, calendarDate))
-        AddPlannedExpenses(chart, *planned, dm.Text(idPlannedExpenses));
+        return { PlannedBars(*planned, dm.Text(idPlannedExpenses)) };
+    return {};
 }

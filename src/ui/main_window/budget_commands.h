@@ -6,8 +6,10 @@
 #pragma once
 
 #include "base/date_time.h"
+#include "ui/charts/overview_charts.h"
 
-class QChart;
+#include <vector>
+
 class QMenu;
 class QToolBar;
 class TfmMain;
@@ -24,6 +26,6 @@ void AddBudgetMenuItem(TfmMain &window, QMenu *menu);
 void AddBudgetReportItems(TfmMain &window, QMenu *menu);
 // Adds the button that opens the Budget window to a tool bar.
 void AddBudgetToolButton(TfmMain &window, QToolBar *bar);
-// Adds the planned expenses of the twelve months ending with the calendar's
-// month to the totals chart when one of them has a plan.
-void ShowPlannedExpenses(Tdm &dm, QChart &chart, TDateTime calendarDate);
+// The planned expenses of the twelve months ending with the calendar's month
+// as bars for the totals chart; none when no month has a plan.
+std::vector<TExtraBars> PlannedExpensesBars(Tdm &dm, TDateTime calendarDate);

@@ -86,11 +86,11 @@ void TfmMain::ShowTotalsOverview()
         return;
     const std::vector<TMonthTotals> months = ReadTotalsOverview(FDm, CalendarDate());
     QChart &chart = *Chart2->chart();
-    chart.zoomReset();
-    ShowTotalsChart(
-        chart, months, ckIncomeChart->isChecked(), ckExpensesChart->isChecked(), overviewTexts());
-    if (ckExpensesChart->isChecked())
-        ShowPlannedExpenses(FDm, chart, CalendarDate());
+    if (chart.isZoomed())
+        chart.zoomReset();
+    const bool expenses = ckExpensesChart->isChecked();
+    ShowTotalsChart(chart, months, ckIncomeChart->isChecked(), expenses, overviewTexts(),
+        expenses ? PlannedExpensesBars(FDm, CalendarDate()) : std::vector<TExtraBars> {});
 }
 
 void TfmMain::ShowExpensesPie()
