@@ -251,7 +251,9 @@ void TfmMain::buildCategoriesPage()
 
     grCategories
         = new TDataGrid(FDm.quCategories, QStringLiteral("grCategories"), tsTransactionsByCategory);
-    grCategories->SetColumns({ { QStringLiteral("ctypeid"), 76 }, { QStringLiteral("name"), 164 },
+    // Narrow starts: the kinds and titles widen their columns as a language needs,
+    // and the name takes whatever room is left.
+    grCategories->SetColumns({ { QStringLiteral("ctypeid"), 56 }, { QStringLiteral("name"), 80 },
         { QStringLiteral("groupname"), 70 }, { QStringLiteral("tcount"), 44 },
         { QStringLiteral("inflow"), 57 }, { QStringLiteral("outflow"), 53 },
         { QStringLiteral("budget"), 60 }, { QStringLiteral("spent"), 60 },
