@@ -148,16 +148,20 @@ void StartWindowUntilIdle(benchmark::State &state)
 {
     RunInstance<TWindowOnLargeFile>().reset();
     const int transactions = static_cast<int>(state.range(0));
+    double cpu = 0;
     for (auto _ : state) {
         TLargeBudgetCopy budget(transactions, transactions ? 240 : 0);
+        const double cpuStart = threadSeconds();
         QElapsedTimer timer;
         timer.start();
         auto window = std::make_unique<TfmMain>(budget.Dm());
         window->show();
         ProcessUntilIdle();
         state.SetIterationTime(timer.nsecsElapsed() / 1e9);
+        cpu += threadSeconds() - cpuStart;
         window.reset();
     }
+    state.counters["cpu_ms"] = cpu * 1000 / static_cast<double>(state.iterations());
 }
 
 } // namespace
