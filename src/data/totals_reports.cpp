@@ -73,11 +73,10 @@ void Tdm::prepareMonthTotals()
 
 void Tdm::applyTotalsTexts()
 {
-    static const std::pair<const char *, int> labels[]
-        = { { "ctypeid", 30011 }, { "groupname", 30010 }, { "name", 30004 }, { "tcount", 30012 },
-              { "inflow", 30006 }, { "outflow", 30007 }, { "inflowYTD", 30043 },
-              { "outflowYTD", 30045 }, { "YTDNet", 30044 }, { "ym", 30008 }, { "budget", 30400 },
-              { "spent", 30401 }, { "budgetleft", 30402 } };
+    static const std::pair<const char *, int> labels[] = { { "ctypeid", 30011 },
+        { "groupname", 30010 }, { "name", 30004 }, { "tcount", 30012 }, { "inflow", 30006 },
+        { "outflow", 30007 }, { "inflowYTD", 30043 }, { "outflowYTD", 30045 }, { "YTDNet", 30044 },
+        { "ym", 30008 }, { "budget", 30400 }, { "spent", 30401 }, { "budgetleft", 30402 } };
     for (TQuery *query : { quCategories, quCategoriesColor, quMonthlyReport, quLast12MonthsReport,
              quCategoriesReport, quRunTotalReport })
         for (const auto &[name, id] : labels)

@@ -150,9 +150,8 @@ void TBackupBrowserWindowTest::restoresTheChosenBackupAndDeletesOthers()
     TfmMain main(f.dm());
     main.show();
     QVERIFY(QTest::qWaitForWindowExposed(&main));
-    WhenShown<TfmBackupBrowser>([](TfmBackupBrowser &window) {
-        Child<QPushButton>(window, "btRestore")->click();
-    });
+    WhenShown<TfmBackupBrowser>(
+        [](TfmBackupBrowser &window) { Child<QPushButton>(window, "btRestore")->click(); });
     f.hooks().MessageAnswers = { MessageBoxResult::Yes };
     Child<QAction>(main, "Restore1")->trigger();
     QCOMPARE(f.hooks().MessageTexts().last(),
@@ -162,8 +161,9 @@ void TBackupBrowserWindowTest::restoresTheChosenBackupAndDeletesOthers()
     QCOMPARE(f.dm().dbConnection.QueryValue(QStringLiteral("SELECT count(*) FROM transactions")),
         QVariant(qint64(4)));
     QCOMPARE(f.dm()
-                 .dbConnection.QueryValue(QStringLiteral("SELECT notes FROM transactions WHERE "
-                                                         "notes='market'"))
+                 .dbConnection
+                 .QueryValue(QStringLiteral("SELECT notes FROM transactions WHERE "
+                                            "notes='market'"))
                  .toString(),
         QStringLiteral("market"));
 }

@@ -258,8 +258,7 @@ void TfmMain::buildCategoriesPage()
         { QStringLiteral("inflow"), 57 }, { QStringLiteral("outflow"), 53 },
         { QStringLiteral("budget"), 60 }, { QStringLiteral("spent"), 60 },
         { QStringLiteral("budgetleft"), 70 }, { QStringLiteral("inflowYTD"), 70 },
-        { QStringLiteral("outflowYTD"), 70 },
-        { QStringLiteral("YTDNet"), 70 } });
+        { QStringLiteral("outflowYTD"), 70 }, { QStringLiteral("YTDNet"), 70 } });
     grCategories->SetStretchField(QStringLiteral("name"));
     bindText(Type, [this](const QString &text) {
         if (TField *type = FDm.quCategories->FindField(QStringLiteral("ctypeid"))) {
@@ -313,8 +312,8 @@ void TfmMain::buildCategoriesPage()
     bottom->addWidget(Splitter2, 1);
 
     Splitter1->addWidget(InstallCategoryBudgets(
-        FDm, grCategories,
-        [this] { MarkDirty(DirtyFlag::Categories | DirtyFlag::Overview, true); }, Splitter1));
+        FDm, grCategories, [this] { MarkDirty(DirtyFlag::Categories | DirtyFlag::Overview, true); },
+        Splitter1));
     Splitter1->addWidget(paCategoriesBottom);
     Splitter1->setStretchFactor(0, 1);
     Splitter1->setStretchFactor(1, 0);
