@@ -4,11 +4,25 @@
 // application object still lives.
 #pragma once
 
+#include "base/user_hooks.h"
+#include "budget_generator.h"
+
 #include <QCoreApplication>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 #include <functional>
+
+// Answers the password prompt of a protected generated file.
+class TGeneratedFileHooks : public TUserHooks {
+public:
+    bool AskDatabasePassword(
+        QString &password, const QString &, const QString &, const QString &) override
+    {
+        password = kGeneratedFilePassword;
+        return true;
+    }
+};
 
 inline int RunCoreBenchmarks(int argc, char **argv, const std::function<void()> &atEnd)
 {

@@ -24,17 +24,6 @@
 
 namespace {
 
-// Answers the password prompt of a protected file.
-class BenchHooks : public TUserHooks {
-public:
-    bool AskDatabasePassword(
-        QString &password, const QString &, const QString &, const QString &) override
-    {
-        password = kGeneratedFilePassword;
-        return true;
-    }
-};
-
 // One started data module for the whole run, switched between files.
 class Budgets {
 public:
@@ -121,7 +110,7 @@ private:
         FDm->DataModuleCreate();
     }
 
-    BenchHooks FHooks;
+    TGeneratedFileHooks FHooks;
     QTemporaryDir FFolder;
     std::unique_ptr<Tdm> FDm;
     QString FOpenFile;

@@ -5,6 +5,7 @@
 // word index and, for comparison, reading every transaction.
 #include "base/user_hooks.h"
 #include "budget_generator.h"
+#include "core_bench_main.h"
 #include "data/data_module.h"
 #include "data/query.h"
 #include "data/transaction_search.h"
@@ -25,16 +26,6 @@ namespace {
 constexpr int kTransactions = 1000000;
 // As many as the find window loads.
 constexpr int kShownRows = 2000;
-
-class BenchHooks : public TUserHooks {
-public:
-    bool AskDatabasePassword(
-        QString &password, const QString &, const QString &, const QString &) override
-    {
-        password = kGeneratedFilePassword;
-        return true;
-    }
-};
 
 // One started data module per file for the whole run.
 class Budgets {
@@ -87,7 +78,7 @@ private:
             static_cast<long long>(longest));
     }
 
-    BenchHooks FHooks;
+    TGeneratedFileHooks FHooks;
     std::unique_ptr<Tdm> FDm;
 };
 
@@ -123,15 +114,8 @@ BENCHMARK(FindText)
 
 int main(int argc, char **argv)
 {
-    QTemporaryDir home;
-    qputenv("HOME", home.path().toUtf8());
-    for (const char *variable : { "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME" })
-        qunsetenv(variable);
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    Budgets::Instances().clear();
-    InstallUserHooks(nullptr);
-    return 0;
+    return RunCoreBenchmarks(argc, argv, [] {
+        Budgets::Instances().clear();
+        InstallUserHooks(nullptr);
+    });
 }
