@@ -50,7 +50,7 @@ public:
         transaction.Commit();
         dm.LoadCategories();
         Window().SelectPage(2);
-        QCoreApplication::processEvents();
+        ProcessUntilIdle();
     }
 
     TBudgetLeftPanel *BudgetLeft() { return Window().findChild<TBudgetLeftPanel *>(); }
@@ -76,7 +76,7 @@ void CategoriesPageWithBudgets(benchmark::State &state)
         QElapsedTimer timer;
         timer.start();
         large.Window().MarkDirty(DirtyFlag::Categories, true);
-        QCoreApplication::processEvents();
+        ProcessUntilIdle();
         const double seconds = timer.nsecsElapsed() / 1e9;
         slowest = std::max(slowest, seconds);
         state.SetIterationTime(seconds);
@@ -117,7 +117,7 @@ void SideBarBudgetLeft(benchmark::State &state)
         QElapsedTimer timer;
         timer.start();
         large.BudgetLeft()->ShowBudgetLeft(large.Dm());
-        QCoreApplication::processEvents();
+        ProcessUntilIdle();
         const double seconds = timer.nsecsElapsed() / 1e9;
         slowest = std::max(slowest, seconds);
         state.SetIterationTime(seconds);

@@ -72,8 +72,7 @@ void whenRead(QWidget *window, const std::function<void()> &done)
             whenRead(window, done);
             return;
         }
-        QCoreApplication::processEvents();
-        QCoreApplication::processEvents();
+        ProcessUntilIdle();
         done();
     });
 }
@@ -105,7 +104,7 @@ void ImportStatement(benchmark::State &state, statement_generator::TFormat forma
                 return statement;
             });
         bench.Window().ImportTransactions();
-        QCoreApplication::processEvents();
+        ProcessUntilIdle();
         const double store = timer.nsecsElapsed() / 1e9;
         state.SetIterationTime(read + store);
         readSeconds += read;
