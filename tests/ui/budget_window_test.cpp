@@ -242,6 +242,16 @@ void TBudgetWindowTest::typedAmountsBecomeThatMonthsPlan()
     QCOMPARE(PlannedAmount(dm, plans.rent, 2026, 7), std::optional<double>(0));
     QCOMPARE(w.Cell("Rent", 7), QStringLiteral("0.00"));
 
+    // Digits typed straight onto a cell open its editor and go into it.
+    w.Select("Fuel", 8);
+    QTest::keyClick(w.grid, Qt::Key_6);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_0);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    QCOMPARE(PlannedAmount(dm, plans.fuel, 2026, 8), std::optional<double>(60));
+    QCOMPARE(w.Cell("Fuel", 8), QStringLiteral("60.00"));
+
     // Emptying a cell takes the month's own plan back.
     w.Type("Food", 4, QString());
     QVERIFY(!HasMonthOverride(dm, plans.food, 2026, 4));

@@ -209,6 +209,11 @@ TfmBudget::TfmBudget(Tdm &dm, int year, int month, TReportTextSource texts, QWid
     grBudget->setItemDelegate(new TPlanDelegate(grBudget));
     grBudget->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     grBudget->horizontalHeader()->setSectionResizeMode(kNameColumn, QHeaderView::Stretch);
+    // Months without plans would shrink to their headings; room for a
+    // four-figure amount keeps the grid steady while plans are typed in.
+    const int amountWidth
+        = grBudget->fontMetrics().horizontalAdvance(FormatFloat(kAmountFormat, 9999.99));
+    grBudget->horizontalHeader()->setMinimumSectionSize(amountWidth + 10);
     grBudget->installEventFilter(this);
     laHint = NamedWidget<QLabel>(this, "laHint");
     laHint->setText(text(idHint));
@@ -246,6 +251,8 @@ TfmBudget::TfmBudget(Tdm &dm, int year, int month, TReportTextSource texts, QWid
             grBudget->setCurrentCell(int(row), std::clamp(month, 1, 12));
             break;
         }
+    // Typing goes into the plans, not into the year.
+    grBudget->setFocus();
     resize(1100, 560);
 }
 
