@@ -123,9 +123,10 @@ TEST_F(MaintenanceTest, BackupsWithinOneSecondGetNumberedNames)
     EXPECT_TRUE(
         QFileInfo(names[0]).fileName().startsWith(QStringLiteral("hearthledger_lite_backup_")));
     // Unless the clock moved to the next second meanwhile, the names follow.
-    if (names[0] == first) {
-        EXPECT_EQ(names[1], first.left(first.size() - 5) + QStringLiteral("_1.hlgf"));
-        EXPECT_EQ(names[2], first.left(first.size() - 5) + QStringLiteral("_2.hlgf"));
+    const QString stem = first.left(first.size() - 5);
+    if (names[0] == first && names[2].startsWith(stem)) {
+        EXPECT_EQ(names[1], stem + QStringLiteral("_1.hlgf"));
+        EXPECT_EQ(names[2], stem + QStringLiteral("_2.hlgf"));
     }
 }
 
