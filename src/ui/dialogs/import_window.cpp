@@ -22,7 +22,6 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -99,8 +98,6 @@ const QColor kLikelyRowColor(0xFF, 0xE0, 0xA0);
 constexpr int kMaxMatchWidth = 260;
 constexpr int kMinMatchWidth = 120;
 constexpr int kMinNotesWidth = 120;
-// While a file is read, events are let through this often.
-constexpr int kEventInterval = 25;
 
 QString chooseWithFileDialog(
     QWidget *parent, const QString &title, const QString &filter, const QString &startFolder)
@@ -523,7 +520,6 @@ void TfmImportTransactions::readStatement(const QString &fileName, const QString
 
 void TfmImportTransactions::TryImportCallback(std::unique_ptr<TParsedTransaction> PT)
 {
-    static QElapsedTimer sinceEvents;
     std::vector<std::unique_ptr<TParsedTransaction>> parts = std::move(PT->Split());
     PT->Split().clear();
     const int whole = addRow(std::move(PT), nullptr);
@@ -547,11 +543,6 @@ void TfmImportTransactions::TryImportCallback(std::unique_ptr<TParsedTransaction
         FSplits[row].Ticked = wanted && defaultTick(row);
         FItems[row]->setCheckState(0, FSplits[row].Ticked ? Qt::Checked : Qt::Unchecked);
         paintRow(FItems[row], row, *FRows[row]);
-    }
-
-    if (!sinceEvents.isValid() || sinceEvents.elapsed() >= kEventInterval) {
-        QApplication::processEvents();
-        sinceEvents.start();
     }
 }
 
